@@ -19,7 +19,6 @@
 #include "editor/support/fake_view.h"
 #include "editor/support/fake_viewports_view.h"
 #include "engine/world_engine.h"
-#include "files/file_steps.h"
 #include "files/world_files.h"
 #include "host/document_events.h"
 #include "markers/scene_markers.h"
@@ -93,7 +92,7 @@ struct Editor {
     braxel::SceneMarkers markers{views};
     braxel::DocumentEvents events;
     braxel::WorldLife life{world, views, markers, view, status, undo, events};
-    braxel::WorldFiles files{world, status, view, undo, life, ui, braxel::posix_file_steps()};
+    braxel::WorldFiles files{world, status, view, undo, life, ui};
 };
 
 std::string write_world(const bench_folder &folder) {

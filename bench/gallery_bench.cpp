@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_folder.h"
-#include "files/file_steps.h"
+#include <vxplatform/file_steps.h>
 #include "files/model_gallery.h"
 
 namespace {
@@ -28,18 +28,17 @@ public:
 struct Gallery {
     Gallery() {
         root = gallery_root(folder.path());
-        FileSteps &steps = posix_file_steps();
-        steps.make_folder(root);
+        vxp::make_folder(root);
         for (int a = 0; a < 10; ++a) {
             std::string pa = root + "/Set " + std::to_string(a);
-            steps.make_folder(pa);
+            vxp::make_folder(pa);
             for (int b = 0; b < 10; ++b) {
                 std::string pb = pa + "/Kind " + std::to_string(b);
-                steps.make_folder(pb);
+                vxp::make_folder(pb);
                 for (int c = 0; c < 10; ++c) {
                     std::string pc = pb + "/Style " + std::to_string(c);
-                    steps.make_folder(pc);
-                    steps.make_folder(pc + "/bitmaps");
+                    vxp::make_folder(pc);
+                    vxp::make_folder(pc + "/bitmaps");
                     std::ofstream(pc + "/bitmaps/wood.jpg") << "x";
                     for (int m = 0; m < 10; ++m) {
                         std::string name = pc + "/Model " + std::to_string(m);
@@ -59,13 +58,13 @@ Gallery &gallery() {
     return g;
 }
 
-void walk(FileSteps &steps, const std::string &folder, std::vector<std::string> &paths) {
-    std::vector<FolderEntry> entries;
-    if (steps.list(folder, entries)) return;
-    for (const FolderEntry &e : entries) {
+void walk(const std::string &folder, std::vector<std::string> &paths) {
+    std::vector<vxp::folder_entry> entries;
+    if (!vxp::list_folder(folder, entries)) return;
+    for (const vxp::folder_entry &e : entries) {
         std::string path = folder + "/" + e.name;
         paths.push_back(path);
-        if (e.is_folder) walk(steps, path, paths);
+        if (e.is_folder) walk(path, paths);
     }
 }
 
@@ -73,7 +72,7 @@ void BM_RecursiveListing(benchmark::State &state) {
     Gallery &g = gallery();
     for (auto _ : state) {
         std::vector<std::string> paths;
-        walk(posix_file_steps(), g.root, paths);
+        walk(g.root, paths);
         benchmark::DoNotOptimize(paths.data());
         if (paths.size() != 1110 + 2000 + 20000) state.SkipWithError("the tree is not whole");
     }
@@ -83,7 +82,7 @@ BENCHMARK(BM_RecursiveListing)->Unit(benchmark::kMillisecond);
 void BM_GalleryRefresh(benchmark::State &state) {
     Gallery &g = gallery();
     NoView view;
-    ModelGallery gallery(g.root, posix_file_steps(), view);
+    ModelGallery gallery(g.root, view);
     for (auto _ : state) {
         gallery.RefreshGalleryTree();
         if (gallery.nodes().size() != 1 + 1110 + 10000) state.SkipWithError("the gallery is not whole");

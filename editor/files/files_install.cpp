@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
 #include "host/editor_context.h"
@@ -37,8 +36,7 @@ WorldFiles *install_files(EditorContext &ctx) {
     if (!life) return nullptr;
     EditorDocument &doc = ctx.document();
     FilesUi &ui = *ctx.part<FilesUi>();
-    WorldFiles &files = ctx.make<WorldFiles>(doc.world(), ctx.status(), ctx.view(), doc.undo(), *life, ui,
-                                             *ctx.part<FileSteps>());
+    WorldFiles &files = ctx.make<WorldFiles>(doc.world(), ctx.status(), ctx.view(), doc.undo(), *life, ui);
     files.set_recent_files(ctx.part<MostRecentUsedFiles>());
     files.set_selection(&doc.edit_selection(), &doc.events());
     for (Subscription &s : subscribe_world_files(files, ui, doc.events())) ctx.keep(std::move(s));

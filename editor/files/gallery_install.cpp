@@ -1,7 +1,6 @@
 #include "files/gallery_install.h"
 
 #include "errors/trail.h"
-#include "files/file_steps.h"
 #include "files/gallery_add.h"
 #include "files/gallery_drops.h"
 #include "files/model_gallery.h"
@@ -19,9 +18,8 @@ ModelGallery *install_gallery(EditorContext &ctx) {
     ModelGalleryView *view = ctx.view().gallery_view();
     WorldFiles *files = ctx.part<WorldFiles>();
     WorldLifeCycle *life = ctx.part<WorldLifeCycle>();
-    FileSteps *steps = ctx.part<FileSteps>();
-    if (!view || !files || !life || !steps) return nullptr;
-    ModelGallery &gallery = ctx.make<ModelGallery>(gallery_root(program_folder()), *steps, *view);
+    if (!view || !files || !life) return nullptr;
+    ModelGallery &gallery = ctx.make<ModelGallery>(gallery_root(program_folder()), *view);
     gallery.nodes().set_view(view->tree_view());
     ctx.on_unload([&gallery] { gallery.nodes().set_view(nullptr); });
     trap("Form1", "trwModel_InitialSetup", [&] { gallery.RefreshGalleryTree(); });

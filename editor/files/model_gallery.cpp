@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
+#include "support/file_paths.h"
 #include "vxplatform/messages.h"
 
 namespace braxel {
@@ -62,15 +64,14 @@ bool is_plain_file_name(const std::string &name) {
     return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-void sort_listing(std::vector<FolderEntry> &entries) {
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry &a, const FolderEntry &b) {
+void sort_listing(std::vector<vxp::folder_entry> &entries) {
+    std::sort(entries.begin(), entries.end(), [](const vxp::folder_entry &a, const vxp::folder_entry &b) {
         std::string la = lower(a.name), lb = lower(b.name);
         return la != lb ? la < lb : a.name < b.name;
     });
 }
 
-ModelGallery::ModelGallery(std::string root, FileSteps &steps, ModelGalleryView &view)
-    : root_(std::move(root)), steps_(steps), view_(view) {}
+ModelGallery::ModelGallery(std::string root, ModelGalleryView &view) : root_(std::move(root)), view_(view) {}
 
 bool ModelGallery::is_model(const std::string &key) const {
     const TreeNode *n = nodes_.find(key);
@@ -81,17 +82,17 @@ std::string ModelGallery::selected_model() const {
     return is_model(nodes_.selected()) ? nodes_.selected() : std::string();
 }
 
-int ModelGallery::shown_listing(const std::string &folder, std::vector<FolderEntry> &entries) {
-    if (int e = steps_.list(folder, entries)) return e;
+int ModelGallery::shown_listing(const std::string &folder, std::vector<vxp::folder_entry> &entries) {
+    if (!vxp::list_folder(folder, entries)) return errno;
     entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const FolderEntry &f) { return f.name.empty() || f.name[0] == '.'; }),
+                                 [](const vxp::folder_entry &f) { return f.name.empty() || f.name[0] == '.'; }),
                   entries.end());
     sort_listing(entries);
     return 0;
 }
 
 bool ModelGallery::loops_back(const std::string &folder) {
-    std::string real = steps_.real_path(folder);
+    std::string real = vxp::real_path(folder);
     if (real.empty()) return true;
     return std::find(walked_.begin(), walked_.end(), real) != walked_.end();
 }
@@ -104,17 +105,17 @@ void ModelGallery::RefreshGalleryTree() {
         AddFolderContentsToTree(root_);
     } catch (...) {
         // The root that cannot be listed is made; the tree keeps what it holds.
-        steps_.make_folder(root_);
+        vxp::make_folder(root_);
     }
     walked_.clear();
 }
 
 void ModelGallery::AddFolderContentsToTree(const std::string &folder) {
-    std::vector<FolderEntry> entries;
+    std::vector<vxp::folder_entry> entries;
     if (int e = shown_listing(folder, entries)) raise_error(76, error_text(e));
-    std::string real = steps_.real_path(folder);
+    std::string real = vxp::real_path(folder);
     walked_.push_back(real.empty() ? folder : real);
-    for (const FolderEntry &entry : entries) {
+    for (const vxp::folder_entry &entry : entries) {
         if (!entry.is_folder && !entry.links_to_folder) continue;
         if (lower(entry.name) == "bitmaps") continue;
         std::string path = folder + "/" + entry.name;
@@ -128,9 +129,9 @@ void ModelGallery::AddFolderContentsToTree(const std::string &folder) {
 }
 
 void ModelGallery::AddModelFilesToTree(const std::string &folder) {
-    std::vector<FolderEntry> entries;
+    std::vector<vxp::folder_entry> entries;
     if (shown_listing(folder, entries)) return;
-    for (const FolderEntry &entry : entries) {
+    for (const vxp::folder_entry &entry : entries) {
         if (entry.is_folder || entry.links_to_folder || !is_model_file(entry.name)) continue;
         std::string path = folder + "/" + entry.name;
         try {
@@ -190,12 +191,12 @@ void ModelGallery::mnuModelGalleryAddFolder_Click() {
             return;
         }
         std::string path = menu_node_ + "/" + name;
-        std::vector<FolderEntry> entries;
-        if (steps_.list(path, entries) == 0) {
+        std::vector<vxp::folder_entry> entries;
+        if (vxp::list_folder(path, entries)) {
             box(68, vxp::box_icon::information, vxp::box_buttons::ok);
             return;
         }
-        steps_.make_folder(path);
+        vxp::make_folder(path);
         RefreshGalleryTree();
         nodes_.select(path, true);
     });
@@ -211,22 +212,22 @@ void ModelGallery::mnuModelGalleryDeleteFolder_Click() {
 
 void ModelGallery::DeleteFolderAndAllItsContents(const std::string &path) {
     trap("Form1", "DeleteFolderAndAllItsContents", [&] {
-        std::vector<FolderEntry> entries;
-        if (int e = steps_.list(path, entries)) raise_error(76, error_text(e));
+        std::vector<vxp::folder_entry> entries;
+        if (!vxp::list_folder(path, entries)) raise_error(76, error_text(errno));
         // Only real folders are entered: a link goes as a link, whatever it points to.
-        for (const FolderEntry &entry : entries)
+        for (const vxp::folder_entry &entry : entries)
             if (entry.is_folder) DeleteFolderAndAllItsContents(path + "/" + entry.name);
         DeleteFilesFromFolder(path);
-        steps_.remove(path);
+        vxp::remove_folder(path);
     });
 }
 
 void ModelGallery::DeleteFilesFromFolder(const std::string &path) {
     trap("Form1", "DeleteFilesFromFolder", [&] {
-        std::vector<FolderEntry> entries;
-        if (int e = steps_.list(path, entries)) raise_error(76, error_text(e));
-        for (const FolderEntry &entry : entries)
-            if (!entry.is_folder) steps_.remove(path + "/" + entry.name);
+        std::vector<vxp::folder_entry> entries;
+        if (!vxp::list_folder(path, entries)) raise_error(76, error_text(errno));
+        for (const vxp::folder_entry &entry : entries)
+            if (!entry.is_folder) vxp::remove_file(path + "/" + entry.name);
     });
 }
 
@@ -237,8 +238,8 @@ void ModelGallery::mnuModelGalleryRemove_Click() {
         return;
     }
     // From here every step runs whatever the one before did.
-    steps_.remove(menu_node_);
-    steps_.remove(with_extension(menu_node_, ".jpg"));
+    vxp::remove_file(menu_node_);
+    vxp::remove_file(with_extension(menu_node_, ".jpg"));
     RefreshGalleryTree();
     view_.clear_preview();
 }

@@ -2,13 +2,15 @@
 // The model gallery: the world files kept in a tree of folders under `<program folder>/Models`,
 // shown by the File tab's model tree (trwModel) with the picture of the chosen model in the preview
 // box. Its folder and model commands work on the node under the pointer when the context menu
-// opened. Everything goes through FileSteps; the widgets are reached through ModelGalleryView.
+// opened. Everything goes through the platform's checked file steps; the widgets are reached
+// through ModelGalleryView.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "files/file_steps.h"
+#include <vxplatform/file_steps.h>
+
 #include "host/keyed_tree.h"
 
 namespace braxel {
@@ -33,7 +35,7 @@ std::string with_extension(const std::string &path, const std::string &extension
 bool is_plain_file_name(const std::string &name);
 
 // Entries of a listing sorted as the tree shows them: without regard to ASCII case, then by bytes.
-void sort_listing(std::vector<FolderEntry> &entries);
+void sort_listing(std::vector<vxp::folder_entry> &entries);
 
 // The context menu's entries, in their order.
 enum GalleryMenuItem { kMenuAdd, kMenuAddFolder, kMenuDeleteFolder, kMenuRemove };
@@ -59,7 +61,7 @@ public:
 
 class ModelGallery {
 public:
-    ModelGallery(std::string root, FileSteps &steps, ModelGalleryView &view);
+    ModelGallery(std::string root, ModelGalleryView &view);
     ModelGallery(const ModelGallery &) = delete;
     ModelGallery &operator=(const ModelGallery &) = delete;
 
@@ -98,12 +100,11 @@ public:
 
 private:
     // The folder's entries sorted, without the hidden ones (a leading ".").
-    int shown_listing(const std::string &folder, std::vector<FolderEntry> &entries);
+    int shown_listing(const std::string &folder, std::vector<vxp::folder_entry> &entries);
     // Whether the folder (a link) resolves to the root or to a folder on the way to it.
     bool loops_back(const std::string &folder);
 
     std::string root_;
-    FileSteps &steps_;
     ModelGalleryView &view_;
     KeyedTree nodes_;
     std::string menu_node_;

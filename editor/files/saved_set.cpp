@@ -93,8 +93,84 @@ std::string write_in_place(const std::string &from, const std::string &to) {
 
 }  // namespace
 
-std::string WorldFiles::copy_across(const std::string &from, const std::string &beside, TemporaryFolder &held,
-                                    std::string &copies, std::string &reason) {
+// ---- the plan: which saved file goes where, and how ----
+
+struct WorldFiles::SavedSetPlan {
+    enum class How {
+        rename,       // renamed into its place with the set
+        copy_across,  // copied onto the file system of its place first, then renamed in with the set
+        one_by_one,   // written in before the set, as the engine writes a file: its folder is reached
+                      // through a link, outside what a set's journal may name
+    };
+    struct Placement {
+        std::string from;     // the saved file in the temporary folder
+        std::string to;       // its place
+        std::string mode_of;  // the file whose mode and owner it takes
+        How how = How::rename;
+    };
+    std::vector<std::string> folders_to_make;  // made first, removed again when the save fails
+    std::vector<Placement> placements;         // the world file first: the set's journal is named after it
+    std::vector<std::string> stale_caches;     // the load caches of the pictures replaced
+};
+
+std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::vector<vxp::folder_entry> &entries,
+                                       const std::string &folder, const std::string &name, const std::string &world_file,
+                                       const std::set<std::string> &beside_world, SavedSetPlan &plan) {
+    using How = SavedSetPlan::How;
+    const std::string base = folder == "/" ? std::string() : folder;
+    // The world file first, then the pictures and the other folders' files beside the name as
+    // given, then the files beside the world file.
+    plan.placements.push_back({temporary + "/" + name, base + "/" + name, world_file, How::rename});
+    const dev_t saved_on = device_of(temporary);
+    for (const vxp::folder_entry &entry : entries) {
+        if (!entry.is_folder) continue;
+        const std::string destination = base + "/" + entry.name;
+        struct stat st {};
+        bool linked = false, exists = true;
+        if (::lstat(destination.c_str(), &st) != 0) {
+            plan.folders_to_make.push_back(destination);
+            exists = false;
+        } else if (S_ISLNK(st.st_mode) && ::stat(destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            linked = true;
+        } else if (!S_ISDIR(st.st_mode)) {
+            return destination + ": " + error_text(ENOTDIR);
+        }
+        std::vector<vxp::folder_entry> files, there;
+        if (!vxp::list_folder(temporary + "/" + entry.name, files)) return temporary + ": " + error_text(errno);
+        // A saved file replaces the file of its name in whatever letter case it lies there. (The
+        // folder is listed only when a file goes into it: a save that wrote no picture lists none.)
+        std::map<std::string, std::string> there_by_name;
+        const bool has_files =
+            std::any_of(files.begin(), files.end(), [](const vxp::folder_entry &f) { return !f.is_folder; });
+        if (exists && has_files && !vxp::list_folder(destination, there))
+            return destination + ": " + error_text(errno);
+        for (const vxp::folder_entry &f : there)
+            if (!f.is_folder) there_by_name.emplace(lower_case(f.name), f.name);
+        // A rename does not cross file systems (a folder still to make is on the one of its parent).
+        const How how = linked ? How::one_by_one
+                        : device_of(exists ? destination : folder) != saved_on ? How::copy_across
+                                                                                : How::rename;
+        for (const vxp::folder_entry &file : files) {
+            if (file.is_folder) continue;
+            const auto known = there_by_name.find(lower_case(file.name));
+            const std::string to = destination + "/" + (known == there_by_name.end() ? file.name : known->second);
+            // The cache of a picture replaced was made for the old one (a file of the same
+            // second would pass for it): it goes, and the next load makes it again.
+            if (is_picture(file.name)) {
+                const auto cache = there_by_name.find(lower_case(file_title(file.name)) + ".bmp_swap");
+                if (cache != there_by_name.end()) plan.stale_caches.push_back(destination + "/" + cache->second);
+            }
+            plan.placements.push_back({temporary + "/" + entry.name + "/" + file.name, to, to, how});
+        }
+    }
+    const std::string world_folder = GetFolderFromPath(world_file);
+    for (const std::string &file : beside_world)
+        plan.placements.push_back({temporary + "/" + file, world_folder + "/" + file, world_folder + "/" + file, How::rename});
+    return "";
+}
+
+std::string WorldFiles::copy_across(const std::string &from, const std::string &to, const std::string &beside,
+                                    TemporaryFolder &held, std::string &copies, std::string &reason) {
     if (copies.empty()) {
         copies = make_held_temporary_folder(beside, held);
         if (copies.empty()) {
@@ -102,26 +178,82 @@ std::string WorldFiles::copy_across(const std::string &from, const std::string &
             return "";
         }
     }
-    std::string copy = copies + "/" + GetFileNameFromPath(from) + "-XXXXXX";
-    const int out = vxp::create_unique_file(copy);
-    int error = out < 0 ? errno : copy_bytes(from, out, copy);
-    if (out >= 0) {
-        if (!error && !vxp::sync_file(out, copy)) error = errno;
-        if (!vxp::close_file(out, copy) && !error) error = errno;
+    // A temporary file of the platform's in the held folder, written whole, synced and closed; it
+    // takes part in the set from there. A step on it is said of the file it is to replace.
+    failure why;
+    std::string copy;
+    const int fd = vxp::file_replace::open_temporary(copies + "/" + GetFileNameFromPath(from), copy, why, false);
+    bool copied = fd >= 0;
+    if (copied) {
+        if (const int error = copy_bytes(from, fd, copy)) {
+            why = {file_step::write, copy, error};
+            ::close(fd);
+            copied = false;
+        } else {
+            copied = vxp::file_replace::finish_temporary(fd, copy, why);
+        }
     }
-    if (!error) return copy;
-    reason = (out < 0 ? copies : copy) + ": " + error_text(error);
+    if (copied) return copy;
+    why.path = to;
+    reason = reason_of(why);
+    return "";
+}
+
+std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &folder,
+                                  vxp::file_replace::save_lock &lock) {
+    using How = SavedSetPlan::How;
+    std::vector<std::string> made;  // folders this save made, removed again when it fails
+    TemporaryFolder copies_held;
+    std::string copies;
+    auto give_up = [&](const std::string &why_not) {
+        for (auto f = made.rbegin(); f != made.rend(); ++f) vxp::remove_folder(*f);
+        if (!copies.empty()) remove_tree(copies);
+        return why_not;
+    };
+    for (const std::string &destination : plan.folders_to_make) {
+        if (!vxp::make_folder(destination)) {
+            if (errno != EEXIST) return give_up(destination + ": " + error_text(errno));
+        } else {
+            made.push_back(destination);
+        }
+        if (!vxp::sync_folder(folder)) return give_up(folder + ": " + error_text(errno));
+    }
+    std::vector<vxp::file_replace::piece> set;
+    std::vector<std::string> modes_of;
+    std::string reason;
+    for (const SavedSetPlan::Placement &p : plan.placements) {
+        if (p.how == How::one_by_one) continue;
+        std::string from = p.from;
+        if (p.how == How::copy_across && (from = copy_across(p.from, p.to, folder, copies_held, copies, reason)).empty())
+            return give_up(reason);
+        set.push_back({p.to, from});
+        modes_of.push_back(p.mode_of);
+    }
+    // Each file takes the mode and owner of the file it replaces.
+    for (std::size_t i = 0; i < set.size(); ++i)
+        if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target); !failed.empty()) return give_up(failed);
+    for (const std::string &cache : plan.stale_caches) vxp::remove_file(cache);
+    for (const SavedSetPlan::Placement &p : plan.placements)
+        if (p.how == How::one_by_one)
+            if (std::string failed = write_in_place(p.from, p.to); !failed.empty()) return give_up(failed);
+    failure why;
+    if (vxp::file_replace::replace(set, lock, why) != 0) {
+        // A step on a saved file's temporary copy is told by the file it was to replace.
+        for (const vxp::file_replace::piece &p : set)
+            if (why.path == p.temporary) why.path = p.target;
+        return give_up(reason_of(why));
+    }
+    if (!copies.empty()) remove_tree(copies);
     return "";
 }
 
 std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, const std::string &folder,
                                                  const std::string &name, const std::string &world_file) {
-    const std::string base = folder == "/" ? std::string() : folder;
-    const std::string named = base + "/" + name;
-    std::vector<FolderEntry> entries;
-    if (int e = steps_.list(temporary, entries)) return temporary + ": " + error_text(e);
+    const std::string named = (folder == "/" ? std::string() : folder) + "/" + name;
+    std::vector<vxp::folder_entry> entries;
+    if (!vxp::list_folder(temporary, entries)) return temporary + ": " + error_text(errno);
     std::set<std::string> beside_world;  // the files of a world saved per group
-    for (const FolderEntry &entry : entries)
+    for (const vxp::folder_entry &entry : entries)
         if (!entry.is_folder && entry.name != name && entry.name != TemporaryFolder::kLockName) beside_world.insert(entry.name);
 
     // The save's lock from here to the end of the replace: what a killed save of the world left
@@ -134,91 +266,10 @@ std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, c
         if (why.step == file_step::lock) return reason_of(why);
         return "a save killed earlier left files that could not be put back\n" + reason_of(why);
     }
-
-    // The world file first (the set's journal is named after it), then the pictures and the other
-    // folders' files beside the name as given, then the files beside the world file.
-    std::vector<vxp::file_replace::piece> set{{named, temporary + "/" + name}};
-    std::vector<std::string> modes_of{world_file};
-    // A folder reached through a link lies outside what a set's journal may name: its files are
-    // written in one by one before the set, each as the engine writes a file.
-    std::vector<vxp::file_replace::piece> one_by_one;
-    std::vector<std::string> made;  // folders this save made, removed again when it fails
-    std::vector<std::string> stale_caches;  // the load caches of the pictures replaced
-    TemporaryFolder copies_held;
-    std::string copies;
-    std::string reason;
-    const dev_t saved_on = device_of(temporary);
-    auto give_up = [&](const std::string &why_not) {
-        for (auto f = made.rbegin(); f != made.rend(); ++f) steps_.remove(*f);
-        if (!copies.empty()) remove_tree(copies);
-        return why_not;
-    };
-    for (const FolderEntry &entry : entries) {
-        if (!entry.is_folder) continue;
-        const std::string destination = base + "/" + entry.name;
-        struct stat st {};
-        bool linked = false;
-        if (::lstat(destination.c_str(), &st) != 0) {
-            if (int e = steps_.make_folder(destination); e && e != EEXIST) return give_up(destination + ": " + error_text(e));
-            made.push_back(destination);
-            if (int s = steps_.sync(folder)) return give_up(folder + ": " + error_text(s));
-        } else if (S_ISLNK(st.st_mode) && entry.is_folder && ::stat(destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            linked = true;
-        } else if (!S_ISDIR(st.st_mode)) {
-            return give_up(destination + ": " + error_text(ENOTDIR));
-        }
-        std::vector<FolderEntry> files, there;
-        if (int e = steps_.list(temporary + "/" + entry.name, files)) return give_up(temporary + ": " + error_text(e));
-        // A saved file replaces the file of its name in whatever letter case it lies there. (The
-        // folder is listed only when a file goes into it: a save that wrote no picture lists none.)
-        std::map<std::string, std::string> there_by_name;
-        const bool has_files = std::any_of(files.begin(), files.end(), [](const FolderEntry &f) { return !f.is_folder; });
-        if (int e = has_files ? steps_.list(destination, there) : 0) return give_up(destination + ": " + error_text(e));
-        for (const FolderEntry &f : there)
-            if (!f.is_folder) there_by_name.emplace(lower_case(f.name), f.name);
-        const bool other_file_system = device_of(destination) != saved_on;
-        for (const FolderEntry &file : files) {
-            if (file.is_folder) continue;
-            const auto known = there_by_name.find(lower_case(file.name));
-            const std::string to = destination + "/" + (known == there_by_name.end() ? file.name : known->second);
-            // The cache of a picture replaced was made for the old one (a file of the same
-            // second would pass for it): it goes, and the next load makes it again.
-            if (is_picture(file.name)) {
-                const auto cache = there_by_name.find(lower_case(file_title(file.name)) + ".bmp_swap");
-                if (cache != there_by_name.end()) stale_caches.push_back(destination + "/" + cache->second);
-            }
-            std::string from = temporary + "/" + entry.name + "/" + file.name;
-            if (linked) {
-                one_by_one.push_back({to, from});
-                continue;
-            }
-            // A rename does not cross file systems: the file is copied onto the one of its place
-            // first (into a held folder beside the name as given), and takes part from there.
-            if (other_file_system && (from = copy_across(from, folder, copies_held, copies, reason)).empty())
-                return give_up(reason);
-            set.push_back({to, from});
-            modes_of.push_back(to);
-        }
-    }
-    const std::string world_folder = GetFolderFromPath(world_file);
-    for (const std::string &file : beside_world) {
-        set.push_back({world_folder + "/" + file, temporary + "/" + file});
-        modes_of.push_back(world_folder + "/" + file);
-    }
-    // Each file takes the mode and owner of the file it replaces.
-    for (std::size_t i = 0; i < set.size(); ++i)
-        if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target); !failed.empty()) return give_up(failed);
-    for (const std::string &cache : stale_caches) steps_.remove(cache);
-    for (const vxp::file_replace::piece &p : one_by_one)
-        if (std::string failed = write_in_place(p.temporary, p.target); !failed.empty()) return give_up(failed);
-    if (vxp::file_replace::replace(set, lock, why) != 0) {
-        // A step on a saved file's temporary copy is told by the file it was to replace.
-        for (const vxp::file_replace::piece &p : set)
-            if (why.path == p.temporary) why.path = p.target;
-        return give_up(reason_of(why));
-    }
-    if (!copies.empty()) remove_tree(copies);
-    return "";
+    SavedSetPlan plan;
+    if (std::string reason = plan_saved_set(temporary, entries, folder, name, world_file, beside_world, plan); !reason.empty())
+        return reason;
+    return carry_out(plan, folder, lock);
 }
 
 }  // namespace braxel

@@ -1,6 +1,5 @@
 #include "files/world_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +68,17 @@ std::string engine_step_failure(const std::string &temporary, const std::string 
     return vxp::file_replace::failure_text(failed);
 }
 
+// Makes a file's content durable through the platform's checked sync: false with errno set.
+bool sync_file_at(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = vxp::sync_file(fd, path);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
 // The extensions the engine's save accepts (none at all passes its checks too). Another one is
 // refused here, so that the user gets one report rather than the engine's box and then ours.
 bool engine_takes_extension(const std::string &name) {
@@ -83,8 +93,8 @@ bool engine_takes_extension(const std::string &name) {
 }  // namespace
 
 WorldFiles::WorldFiles(ShellWorldState &world, StatusServices &status, MainFormView &view, ActionUndoRedo_Stack &undo,
-                       WorldLifeCycle &life, FilesUi &ui, FileSteps &steps)
-    : world_(world), status_(status), view_(view), undo_(undo), life_(life), ui_(ui), steps_(steps) {}
+                       WorldLifeCycle &life, FilesUi &ui)
+    : world_(world), status_(status), view_(view), undo_(undo), life_(life), ui_(ui) {}
 
 bool WorldFiles::AskToSaveChanges() {
     if (!undo_.SaveRequired()) return true;
@@ -213,19 +223,19 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
 }
 
 std::string WorldFiles::sync_tree(const std::string &path) {
-    std::vector<FolderEntry> entries;
-    if (int e = steps_.list(path, entries)) return path + ": " + error_text(e);
-    for (const FolderEntry &entry : entries) {
+    std::vector<vxp::folder_entry> entries;
+    if (!vxp::list_folder(path, entries)) return path + ": " + error_text(errno);
+    for (const vxp::folder_entry &entry : entries) {
         if (entry.name == TemporaryFolder::kLockName) continue;
         std::string inner = path + "/" + entry.name;
         if (entry.is_folder) {
             std::string reason = sync_tree(inner);
             if (!reason.empty()) return reason;
-        } else if (int e = steps_.sync(inner)) {
-            return inner + ": " + error_text(e);
+        } else if (!sync_file_at(inner)) {
+            return inner + ": " + error_text(errno);
         }
     }
-    if (int e = steps_.sync(path)) return path + ": " + error_text(e);
+    if (!vxp::sync_folder(path)) return path + ": " + error_text(errno);
     return "";
 }
 
@@ -242,7 +252,10 @@ std::string WorldFiles::make_held_temporary_folder(const std::string &folder, Te
     for (int tries = 0; tries < 8; ++tries) {
         std::string temporary = base + kTemporaryPattern;
         held.failed = folder;
-        if ((held.error = steps_.make_temp_folder(temporary)) != 0) return "";
+        if (!vxp::make_temporary_folder(temporary)) {
+            held.error = errno;
+            return "";
+        }
         const std::string lock = temporary + "/" + TemporaryFolder::kLockName;
         held.failed = lock;
         held.fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -270,26 +283,21 @@ std::string WorldFiles::make_held_temporary_folder(const std::string &folder, Te
 }
 
 void WorldFiles::remove_unheld_temporary_folders(const std::string &folder) {
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    std::vector<std::string> names;
-    while (const dirent *entry = ::readdir(dir))
-        if (std::string(entry->d_name).rfind(kTemporaryPrefix, 0) == 0) names.push_back(entry->d_name);
-    ::closedir(dir);
+    std::vector<vxp::folder_entry> entries;
+    if (!vxp::list_folder(folder, entries)) return;
     const std::string base = folder == "/" ? std::string() : folder;
-    for (const std::string &name : names) {
+    for (const vxp::folder_entry &entry : entries) {
         // A save that runs holds the lock on its folder's lock file; a killed one let it go. Age
         // tells nothing. Only a folder itself is looked into, never a link to one.
-        const std::string path = base + "/" + name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (!entry.is_folder || entry.name.rfind(kTemporaryPrefix, 0) != 0) continue;
+        const std::string path = base + "/" + entry.name;
         const std::string lock = path + "/" + TemporaryFolder::kLockName;
         TemporaryFolder other;
         other.fd = ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         if (other.fd < 0) {
             // A save makes its lock file first thing: without one the folder is empty (of a save
             // killed at once), or its save is about to lock it and goes on only if it is there.
-            if (errno == ENOENT) steps_.remove(path);
+            if (errno == ENOENT) vxp::remove_folder(path);
             continue;
         }
         if (!vxp::lock_file(other.fd, lock)) continue;
@@ -298,13 +306,13 @@ void WorldFiles::remove_unheld_temporary_folders(const std::string &folder) {
 }
 
 void WorldFiles::remove_tree(const std::string &path) {
-    std::vector<FolderEntry> entries;
-    if (steps_.list(path, entries) == 0)
-        for (const FolderEntry &entry : entries) {
+    std::vector<vxp::folder_entry> entries;
+    if (vxp::list_folder(path, entries))
+        for (const vxp::folder_entry &entry : entries) {
             if (entry.is_folder) remove_tree(path + "/" + entry.name);
-            else steps_.remove(path + "/" + entry.name);
+            else vxp::remove_file(path + "/" + entry.name);
         }
-    steps_.remove(path);
+    vxp::remove_folder(path);
 }
 
 void WorldFiles::report_save_failure(const std::string &path, const std::string &reason) {

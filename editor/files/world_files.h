@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "files/file_steps.h"
+#include <vxplatform/file_steps.h>
+#include <vxplatform/save_lock.h>
+
 #include "files/files_ui.h"
 #include "files/world_life_cycle.h"
 #include "host/main_form_view.h"
@@ -32,7 +34,7 @@ struct DocumentEvents;
 class WorldFiles {
 public:
     WorldFiles(ShellWorldState &world, StatusServices &status, MainFormView &view, ActionUndoRedo_Stack &undo,
-               WorldLifeCycle &life, FilesUi &ui, FileSteps &steps);
+               WorldLifeCycle &life, FilesUi &ui);
 
     void set_recent_files(MostRecentUsedFiles *recent) { recent_ = recent; }
     // The selection an added world's group becomes, and the events that tell the other parts so
@@ -106,10 +108,19 @@ private:
     // `world_file`. "" or the reason, naming the file.
     std::string put_saved_files_in_place(const std::string &temporary, const std::string &folder, const std::string &name,
                                          const std::string &world_file);
-    // Copies a saved file into `copies` (on the file system of the file it is to replace), made by
-    // `held` when there is none yet: the copy's path, or "" with the reason in `reason`.
-    std::string copy_across(const std::string &from, const std::string &beside, TemporaryFolder &held, std::string &copies,
-                            std::string &reason);
+    // Which saved file goes where, and how (made before any file moves, by looking only); and its
+    // carrying out: "" or the reason, naming the file, with every old file as it was.
+    struct SavedSetPlan;
+    static std::string plan_saved_set(const std::string &temporary, const std::vector<vxp::folder_entry> &entries,
+                                      const std::string &folder, const std::string &name, const std::string &world_file,
+                                      const std::set<std::string> &beside_world, SavedSetPlan &plan);
+    // Puts the plan's files in place under the save's lock (held by the caller from its preparation).
+    std::string carry_out(const SavedSetPlan &plan, const std::string &folder, vxp::file_replace::save_lock &lock);
+    // Copies a saved file into `copies` (on the file system of `to`, the file it is to replace),
+    // made by `held` beside `beside` when there is none yet: the copy's path, or "" with the
+    // reason in `reason`.
+    std::string copy_across(const std::string &from, const std::string &to, const std::string &beside, TemporaryFolder &held,
+                            std::string &copies, std::string &reason);
     void remove_tree(const std::string &path);
     std::string sync_tree(const std::string &path);
     void report_save_failure(const std::string &path, const std::string &reason);
@@ -123,7 +134,6 @@ private:
     ActionUndoRedo_Stack &undo_;
     WorldLifeCycle &life_;
     FilesUi &ui_;
-    FileSteps &steps_;
     MostRecentUsedFiles *recent_ = nullptr;
     SelectionState *selection_ = nullptr;
     DocumentEvents *events_ = nullptr;

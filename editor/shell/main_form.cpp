@@ -241,7 +241,6 @@ void MainForm::install_parts() {
     release_parts();
     Ctx->provide(Pens);
     Ctx->provide(files_ui());
-    Ctx->provide(*file_steps);
     if (RecentFiles) Ctx->provide(*RecentFiles);
     if (Viewports *views = install_viewports(*Ctx)) views->Env.NavigationSpeedFactor = 1.0;
     install_grid(*Ctx);

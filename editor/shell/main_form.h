@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "host/drawing_pens.h"
 #include "host/editor_context.h"
@@ -134,11 +133,9 @@ public:
     StatusServices Status;
     // The document's undo stack, made by the load step and released by the unload step.
     ActionUndoRedo_Stack *UndoStack = nullptr;
-    // The widgets the world commands use (none: every dialog cancels) and the file system they
-    // write through; both are set before Load.
+    // The widgets the world commands use (none: every dialog cancels); set before Load.
     void set_files_ui(FilesUi *ui) { files_ui_ = ui ? ui : &no_files_ui_; }
     FilesUi &files_ui() { return *files_ui_; }
-    FileSteps *file_steps = &posix_file_steps();
 
     // The stored rectangle in twips as last read or written (left, top, width, height).
     std::array<double, 4> RectTwips{1000, 1000, 6500, 6500};

@@ -1,5 +1,6 @@
 #include "support/file_paths.h"
 
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +195,11 @@ bool MoveAllFiles(const std::string &source, const std::string &destination) {
         if (in.bad() || !in.eof() || !vxp::replace_file_with(to, bytes, why) || !vxp::remove_file(from)) failed = true;
     }
     return failed;
+}
+
+std::string error_text(int error) {
+    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c_locale ? strerror_l(error, c_locale) : std::strerror(error);
 }
 
 }  // namespace braxel

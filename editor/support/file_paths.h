@@ -46,4 +46,7 @@ private:
 };
 bool MoveAllFiles(const std::string &source, const std::string &destination);
 
+// The C-locale text of an errno value (the process's locale may be another).
+std::string error_text(int error);
+
 }  // namespace braxel

@@ -417,6 +417,10 @@ std::string failure_text(const failure &why) {
     case file_step::remove: text = "failed removing " + what; break;
     case file_step::sync_folder: text = "failed syncing folder " + file; break;
     case file_step::lock: text = "failed locking " + what; break;
+    case file_step::make_temporary_folder: text = "failed making a temporary folder " + file; break;
+    case file_step::make_folder: text = "failed making folder " + file; break;
+    case file_step::list_folder: text = "failed listing folder " + file; break;
+    case file_step::real_path: text = "failed resolving " + file; break;
     }
     if (why.error != 0) text += std::string(" (") + std::strerror(why.error) + ")";
     return text;

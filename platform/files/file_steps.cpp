@@ -1,6 +1,9 @@
 #include "vxplatform/file_steps.h"
 
+#include <dirent.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +67,10 @@ const char *file_step_name(file_step step) {
     case file_step::remove: return "remove";
     case file_step::sync_folder: return "sync_folder";
     case file_step::lock: return "lock";
+    case file_step::make_temporary_folder: return "make_temporary_folder";
+    case file_step::make_folder: return "make_folder";
+    case file_step::list_folder: return "list_folder";
+    case file_step::real_path: return "real_path";
     }
     return "?";
 }
@@ -71,6 +78,11 @@ const char *file_step_name(file_step step) {
 void set_file_step_hook(file_step_hook hook, void *context) {
     step_hook = hook;
     step_hook_context = context;
+}
+
+file_step_hook installed_file_step_hook(void **context) {
+    if (context) *context = step_hook_context;
+    return step_hook;
 }
 
 step_failure last_failed_step() { return last_failure; }
@@ -163,6 +175,63 @@ bool lock_file(int fd, const std::string &path) {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         if (errno != EINTR) return failed(file_step::lock, path);
     return true;
+}
+
+bool make_temporary_folder(std::string &pattern) {
+    if (!allowed(file_step::make_temporary_folder, pattern)) return false;
+    const std::string asked = pattern;  // a failed mkdtemp may have changed its XXXXXX
+    if (::mkdtemp(pattern.data())) return true;
+    const int error = errno;
+    pattern = asked;
+    errno = error;
+    return failed(file_step::make_temporary_folder, asked);
+}
+
+bool make_folder(const std::string &path) {
+    if (!allowed(file_step::make_folder, path)) return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || failed(file_step::make_folder, path);
+}
+
+bool remove_folder(const std::string &path) {
+    if (!allowed(file_step::remove, path)) return false;
+    return ::rmdir(path.c_str()) == 0 || failed(file_step::remove, path);
+}
+
+bool list_folder(const std::string &folder, std::vector<folder_entry> &entries) {
+    entries.clear();
+    if (!allowed(file_step::list_folder, folder)) return false;
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir) return failed(file_step::list_folder, folder);
+    errno = 0;
+    while (const dirent *e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") {
+            const std::string path = folder + "/" + name;
+            struct stat st {};
+            const bool known = ::lstat(path.c_str(), &st) == 0;
+            folder_entry entry{name, known && S_ISDIR(st.st_mode), false};
+            if (known && S_ISLNK(st.st_mode)) {
+                struct stat target {};
+                entry.links_to_folder = ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+            }
+            entries.push_back(std::move(entry));
+        }
+        errno = 0;
+    }
+    const int error = errno;  // readdir's own failure, told from the end of the folder
+    ::closedir(dir);
+    if (error == 0) return true;
+    entries.clear();
+    errno = error;
+    return failed(file_step::list_folder, folder);
+}
+
+std::string real_path(const std::string &path) {
+    if (!allowed(file_step::real_path, path)) return std::string();
+    char real[PATH_MAX];
+    if (::realpath(path.c_str(), real)) return real;
+    failed(file_step::real_path, path);
+    return std::string();
 }
 
 }  // namespace vxp

@@ -1,8 +1,8 @@
 #pragma once
 // Writes over an existing file that fail, and what a test looks at afterwards: a step of the
 // platform's checked writer failed through its hook, a child process whose files may not grow
-// (a write past the limit fails with EFBIG, as a real write does), a file system with no room
-// left, and the old file as it was (its bytes, inode and mode) with nothing left beside it.
+// (a write past the limit fails with EFBIG, as a real write does), and the old file as it was (its
+// bytes, inode and mode) with nothing left beside it. (A full disk: support/mounted_tmpfs.h.)
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/file_step_hook_guard.h"
 #include "support/scratch_dir.h"
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
@@ -58,23 +59,16 @@ inline std::vector<std::string> names_in(const std::string &folder) {
 class failing_step {
 public:
     explicit failing_step(vxp::file_step kind, int error, int pass = 0, std::string file = std::string())
-        : kind_(kind), error_(error), pass_(pass), file_(std::move(file)) {
-        vxp::set_file_step_hook(&hook, this);
-    }
-    ~failing_step() { vxp::set_file_step_hook(nullptr, nullptr); }
-    failing_step(const failing_step &) = delete;
-    failing_step &operator=(const failing_step &) = delete;
+        : kind_(kind), error_(error), pass_(pass), file_(std::move(file)) {}
 
     // Whether the step was reached (a writer that passes it by is no test of it).
     bool failed() const { return failed_; }
 
 private:
-    static int hook(vxp::file_step step, const std::string &path, void *context) {
-        auto &self = *static_cast<failing_step *>(context);
-        const bool sync = step == vxp::file_step::sync || step == vxp::file_step::sync_folder;
-        if (step != self.kind_ || self.failed_ || !self.of_file(path) || self.pass_-- > 0) return sync ? vxp::skip_sync : 0;
-        self.failed_ = true;
-        return self.error_;
+    int hook(vxp::file_step step, const std::string &path) {
+        if (step != kind_ || failed_ || !of_file(path) || pass_-- > 0) return file_step_hook_guard::no_waiting(step);
+        failed_ = true;
+        return error_;
     }
     bool of_file(const std::string &path) const {
         if (file_.empty()) return true;
@@ -85,18 +79,14 @@ private:
     int error_, pass_;
     std::string file_;
     bool failed_ = false;
+    file_step_hook_guard guard_{[this](vxp::file_step step, const std::string &path) { return hook(step, path); }};
 };
 
 // The steps of the checked writers taken while it lives, in order; a step of the kind given fails
 // with EIO.
 class step_recorder {
 public:
-    explicit step_recorder(const vxp::file_step *failing = nullptr) : failing_(failing) {
-        vxp::set_file_step_hook(&hook, this);
-    }
-    ~step_recorder() { vxp::set_file_step_hook(nullptr, nullptr); }
-    step_recorder(const step_recorder &) = delete;
-    step_recorder &operator=(const step_recorder &) = delete;
+    explicit step_recorder(const vxp::file_step *failing = nullptr) : failing_(failing) {}
 
     long count(vxp::file_step step) const { return std::count(steps_.begin(), steps_.end(), step); }
     // The files of the steps `step` taken, in order.
@@ -114,15 +104,15 @@ public:
     }
 
 private:
-    static int hook(vxp::file_step step, const std::string &file, void *context) {
-        auto *self = static_cast<step_recorder *>(context);
-        self->steps_.push_back(step);
-        self->files_.push_back(file);
-        return self->failing_ && step == *self->failing_ ? EIO : 0;
+    int hook(vxp::file_step step, const std::string &file) {
+        steps_.push_back(step);
+        files_.push_back(file);
+        return failing_ && step == *failing_ ? EIO : 0;
     }
     const vxp::file_step *failing_;
     std::vector<vxp::file_step> steps_;
     std::vector<std::string> files_;
+    file_step_hook_guard guard_{[this](vxp::file_step step, const std::string &file) { return hook(step, file); }};
 };
 
 // Runs `body` in a child process whose files may not grow past `limit` bytes (a write past it
@@ -199,25 +189,6 @@ inline std::string under(const write_fault &fault, rlim_t limit, const std::func
     std::string said = attempt();
     if (!failing.failed()) said += " (the step was never taken)";
     return said;
-}
-
-// Takes every free block of the file system that holds `folder` into one file of its own, so that
-// the next write there fails with ENOSPC. False when the file system would not fill up.
-inline bool fill_up(const std::string &folder) {
-    const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    static const std::string block(4096, 'f');
-    bool full = false;
-    // Whole blocks while they fit, then single bytes to the end of the last block.
-    for (std::size_t size : {block.size(), std::size_t{1}}) {
-        ssize_t n;
-        while ((n = ::write(fd, block.data(), size)) > 0) {
-        }
-        full = n < 0 && errno == ENOSPC;
-        if (!full) break;
-    }
-    ::close(fd);
-    return full;
 }
 
 }  // namespace vxtest

@@ -37,9 +37,10 @@ public:
         struct statvfs now {};
         return ::statvfs(folder_.c_str(), &now) == 0 ? now.f_bsize : 0;
     }
-    // Fills the disk with a file of its own ("filler" at its top) until only `free_blocks` of its
-    // blocks are free: false when fewer are free already, or the filler cannot be written.
-    bool fill_leaving(std::uintmax_t free_blocks) const {
+    // The one way a test fills a disk: a file of its own ("filler" at its top) takes every free
+    // block but `free_blocks` (none: the next write that needs a block fails with ENOSPC). False
+    // when fewer are free already, or the filler cannot be written.
+    bool fill_leaving(std::uintmax_t free_blocks = 0) const {
         struct statvfs now {};
         if (::statvfs(folder_.c_str(), &now) != 0 || now.f_bavail < free_blocks) return false;
         {

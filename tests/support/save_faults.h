@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/file_step_hook_guard.h"
 #include "support/file_write_faults.h"
 #include "vxplatform/file_steps.h"
 #include "core/groups/group.h"
@@ -47,8 +48,11 @@ struct step_faults {
 // Syncs are counted and failed like every other step, but never wait for the disk.
 class injected_steps {
 public:
-    explicit injected_steps(step_faults &faults) { vxp::set_file_step_hook(&step_faults::hook, &faults); }
-    ~injected_steps() { vxp::set_file_step_hook(nullptr, nullptr); }
+    explicit injected_steps(step_faults &faults)
+        : guard_([&faults](vxp::file_step step, const std::string &path) { return step_faults::hook(step, path, &faults); }) {}
+
+private:
+    file_step_hook_guard guard_;
 };
 
 // Every file of a folder: its bytes and its mode.

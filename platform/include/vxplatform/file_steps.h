@@ -4,12 +4,16 @@
 // full disk, a failing device or a refusing file system would, and see what the writer makes of it.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "vxplatform/api.h"
 
 namespace vxp {
 
-enum class file_step { create, write, sync, close, chown, chmod, link, rename, remove, sync_folder, lock };
+enum class file_step {
+    create, write, sync, close, chown, chmod, link, rename, remove, sync_folder, lock,
+    make_temporary_folder, make_folder, list_folder, real_path
+};
 
 // The step's name, for test output ("rename").
 VXP_API const char *file_step_name(file_step step);
@@ -36,6 +40,9 @@ VXP_API void forget_failed_step();
 using file_step_hook = int (*)(file_step step, const std::string &path, void *context);
 constexpr int skip_sync = -1;
 VXP_API void set_file_step_hook(file_step_hook hook, void *context);
+// The hook in place (NULL for none) and, through `context`, its context: a test that installs
+// another for a while puts this one back after.
+VXP_API file_step_hook installed_file_step_hook(void **context);
 
 // Each gives true (or a descriptor) on success; on failure errno says why. `path` names the file
 // of a descriptor for the hook.
@@ -59,5 +66,23 @@ VXP_API bool sync_folder(const std::string &folder);
 // open of it holds one; another errno where the file system refuses locks (some network ones
 // lock only files open for writing, and refuse the rest).
 VXP_API bool lock_file(int fd, const std::string &path);
+
+// mkdtemp: the pattern's XXXXXX become the name of the new folder (mode 0700).
+VXP_API bool make_temporary_folder(std::string &pattern);
+// mkdir, mode 0777 less the umask.
+VXP_API bool make_folder(const std::string &path);
+// Removes an empty folder (a `remove` step).
+VXP_API bool remove_folder(const std::string &path);
+
+// An entry of a folder as it lies there: a link is told as a link, never as what it points to.
+struct folder_entry {
+    std::string name;
+    bool is_folder = false;        // a folder itself, not a link to one
+    bool links_to_folder = false;  // a symbolic link whose target is a folder
+};
+// The entries of a folder without "." and ".."; on failure `entries` is empty.
+VXP_API bool list_folder(const std::string &folder, std::vector<folder_entry> &entries);
+// The path with its links and dots resolved (realpath), or "" (errno set) when it cannot be.
+VXP_API std::string real_path(const std::string &path);
 
 }  // namespace vxp

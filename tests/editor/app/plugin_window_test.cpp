@@ -677,7 +677,7 @@ TEST_F(FileWritersTest, AnExportThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy) {
     if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not() << ": an export onto a full disk is not tried";
     const std::string full = disk.path() + "/t.obj";
     std::ofstream(full) << old_text;
-    ASSERT_TRUE(vxtest::fill_up(disk.path()));
+    ASSERT_TRUE(disk.fill_leaving());
     const vxtest::file_state on_disk = vxtest::state_of(full);
     EXPECT_EQ(shown(full), "Error Exporting OBJ\n" + full + "\nfailed writing file " + full + " (No space left on device)");
     EXPECT_EQ(vxtest::state_of(full), on_disk);

@@ -76,7 +76,7 @@ TEST_F(SettingsFileTest, AValueThatCannotBeWrittenIsAnErrorAndLeavesTheFileAsItW
         if (on_disk) {
             // One block, freed once the rest is full.
             if (fault.name == nearly_full.name) std::ofstream(folder + "/room") << std::string(4096, 'r');
-            ASSERT_TRUE(vxtest::fill_up(folder));
+            ASSERT_TRUE(disk.fill_leaving());
             std::filesystem::remove(folder + "/room");
         }
         const vxtest::file_state before = vxtest::state_of(settings);
@@ -118,7 +118,7 @@ TEST_F(SettingsFileTest, AChangeItsScratchCopyCannotHoldWholeFailsAndLeavesTheFi
     for (int i = 0; i < 10; ++i) s.set("MRUFiles", std::to_string(i), "/worlds/" + std::string(40, char('a' + i)) + ".wld");
     const vxtest::file_state before = vxtest::state_of(file);
     for (const char *room : {"room for the copy", "room for its lock"}) std::ofstream(scratch.path() + "/" + room) << std::string(4096, 'r');
-    ASSERT_TRUE(vxtest::fill_up(scratch.path()));
+    ASSERT_TRUE(scratch.fill_leaving());
     std::filesystem::remove(scratch.path() + "/room for the copy");
     std::filesystem::remove(scratch.path() + "/room for its lock");
     const char *tmpdir = std::getenv("TMPDIR");

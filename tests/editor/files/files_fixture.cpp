@@ -3,6 +3,7 @@
 #include <vxplatform/messages.h>
 
 #include "files/files_install.h"
+#include "support/folder_snapshot.h"
 #include "locale/locale_resources.h"
 
 namespace braxel::test {
@@ -17,7 +18,7 @@ FilesTest::FilesTest() {
     menus.t = this;
     world.SaveRequired = [this] { return undo.SaveRequired(); };
     life = std::make_unique<WorldLife>(world, views, markers, view, status, undo, events);
-    files = std::make_unique<WorldFiles>(world, status, view, undo, *life, ui, steps);
+    files = std::make_unique<WorldFiles>(world, status, view, undo, *life, ui);
     subscriptions = subscribe_world_files(*files, ui, events);
     recent = std::make_unique<MostRecentUsedFiles>(store);
     files->set_recent_files(recent.get());
@@ -39,15 +40,13 @@ std::string FilesTest::copy_sample(const std::string &folder_name) {
 }
 
 std::map<std::string, std::string> FilesTest::snapshot(const std::string &folder) {
-    std::map<std::string, std::string> files;
-    for (const auto &e : fs::recursive_directory_iterator(folder)) {
-        // What a load of a picture leaves beside it: its cache, and the BMP a JPEG was read as.
-        const fs::path &p = e.path();
-        if (p.extension() == ".bmp_swap") continue;
-        if (p.extension() == ".bmp" && fs::exists(fs::path(p).replace_extension(".jpg"))) continue;
-        files[fs::relative(e.path(), folder).string()] = e.is_regular_file() ? read_text(e.path().string()) : "<folder>";
-    }
-    return files;
+    // What a load of a picture leaves beside it: its cache, and the BMP a JPEG was read as.
+    return vxtest::snapshot_of(
+        folder,
+        [](const fs::path &p) {
+            return p.extension() == ".bmp_swap" || (p.extension() == ".bmp" && fs::exists(fs::path(p).replace_extension(".jpg")));
+        },
+        vxtest::links::followed);
 }
 
 std::vector<vxp::box_request> FilesTest::error_boxes() const {

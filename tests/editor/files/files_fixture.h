@@ -16,11 +16,11 @@
 #include "editor/support/fake_view.h"
 #include "editor/support/fake_viewports_view.h"
 #include "engine/binding_control.h"
-#include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
 #include "markers/scene_markers.h"
 #include "host/document_events.h"
+#include "support/file_step_hook_guard.h"
 #include "support/scratch_dir.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
@@ -68,45 +68,29 @@ private:
     }
 };
 
-// The real file system, with one chosen step (counting mkdtemp, mkdir, rename and fsync from 1)
-// failing with EIO or stopping the process with SIGKILL.
-class FaultySteps : public FileSteps {
+// The platform's checked file steps, with one chosen step (counting the making of temporary folders
+// and folders and every sync, of the engine's files too, from 1) failing with EIO or stopping the
+// process with SIGKILL. The syncs that do not fail pass over without waiting for the disk.
+class FaultySteps {
 public:
     enum class Fault { fail, kill };
     int fault_at = 0;  // 0: none
     Fault fault = Fault::fail;
     int counted = 0;
     std::vector<std::string> journal;  // the counted steps in order
-    std::string fail_move_of;          // a file name whose rename into place fails (ENOSPC)
-
-    int make_temp_folder(std::string &pattern) override {
-        if (int e = step("mkdtemp")) return e;
-        return real().make_temp_folder(pattern);
-    }
-    int make_folder(const std::string &p) override {
-        if (int e = step("mkdir " + fs::path(p).filename().string())) return e;
-        return real().make_folder(p);
-    }
-    int rename(const std::string &from, const std::string &to) override {
-        if (int e = step("rename " + fs::path(to).filename().string())) return e;
-        if (!fail_move_of.empty() && fs::path(to).filename() == fail_move_of) return ENOSPC;
-        return real().rename(from, to);
-    }
-    int sync(const std::string &p) override {
-        if (int e = step("fsync " + fs::path(p).filename().string())) return e;
-        return real().sync(p);
-    }
-    int remove(const std::string &p) override { return real().remove(p); }
-    int list(const std::string &f, std::vector<FolderEntry> &e) override { return real().list(f, e); }
 
 private:
-    static FileSteps &real() { return posix_file_steps(); }
-    int step(const std::string &what) {
-        journal.push_back(what);
-        if (++counted != fault_at) return 0;
+    int step(vxp::file_step kind, const std::string &path) {
+        using vxp::file_step;
+        if (kind != file_step::make_temporary_folder && kind != file_step::make_folder && kind != file_step::sync &&
+            kind != file_step::sync_folder)
+            return 0;
+        journal.push_back(std::string(vxp::file_step_name(kind)) + " " + fs::path(path).filename().string());
+        if (++counted != fault_at) return vxtest::file_step_hook_guard::no_waiting(kind);
         if (fault == Fault::kill) raise(SIGKILL);
         return EIO;
     }
+    vxtest::file_step_hook_guard guard_{[this](vxp::file_step kind, const std::string &path) { return step(kind, path); }};
 };
 
 class FilesTest : public EditorTest {

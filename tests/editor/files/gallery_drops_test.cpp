@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/files/files_fixture.h"
+#include "support/file_step_hook_guard.h"
 #include "editor/support/failing_engine_write.h"
 #include "editor/support/failing_move.h"
 #include "support/file_write_faults.h"
@@ -68,7 +69,6 @@ protected:
         model = set + "/court.wld";
         form = std::make_unique<MainForm>(shown_view, store, first);
         form->set_files_ui(&ui);
-        form->file_steps = &steps;
         EXPECT_TRUE(form->Load());
         drops = form->part<GalleryDrops>();
         gallery = form->part<ModelGallery>();
@@ -210,7 +210,7 @@ TEST_F(GalleryDropsTest, AnOutsideDropAsksToSaveUnsavedChangesFirstAndOpensOnlyT
 
 TEST_F(GalleryDropsTest, TheSampleModelsShowInTheGalleryAndADroppedCrateStandsWhole) {
     RecordingGallery view;
-    ModelGallery samples(SAMPLES_DIR "/models", posix_file_steps(), view);
+    ModelGallery samples(SAMPLES_DIR "/models", view);
     samples.RefreshGalleryTree();
     std::string crate = SAMPLES_DIR "/models/Props/Crate.kelmar";
     ASSERT_TRUE(samples.is_model(crate));
@@ -293,6 +293,7 @@ TEST_F(GalleryAddTest, AFailedSaveIsReportedOnceAndTheGroupStandsWhereItStood) {
     select(keep);
     std::array<double, 3> before = where(keep);
     bool unsaved = history().SaveRequired();
+    steps.counted = 0;
     steps.fault_at = 1;
     answer_boxes({});
     add();
@@ -370,13 +371,10 @@ TEST_F(GalleryAddTest, APreviewThatCannotFollowTheModelLeavesTheOldOneAndSaysWhy
     add();
     std::ofstream(set() + "/keep.jpg", std::ios::binary) << "the old preview";
     struct RefusedPreview {
-        RefusedPreview() { vxp::set_file_step_hook(&hook, nullptr); }
-        ~RefusedPreview() { vxp::set_file_step_hook(nullptr, nullptr); }
-        static int hook(vxp::file_step step, const std::string &path, void *) {
-            if (step == vxp::file_step::sync || step == vxp::file_step::sync_folder) return vxp::skip_sync;
+        vxtest::file_step_hook_guard seam{[](vxp::file_step step, const std::string &path) {
             const bool preview = fs::path(path).filename().string().rfind(".vxsave~keep.jpg.new-", 0) == 0;
-            return step == vxp::file_step::rename && preview ? ENOSPC : 0;
-        }
+            return step == vxp::file_step::rename && preview ? ENOSPC : vxtest::file_step_hook_guard::no_waiting(step);
+        }};
     };
     asked.clear();
     answer_boxes({vxp::box_ok});
@@ -402,19 +400,18 @@ TEST_F(GalleryAddTest, AGalleryOnAFullDiskSaysWhichFileFailedAndWhy) {
     const std::string folder = program + "/Models/Full";
     const vxtest::mounted_tmpfs disk(folder, "64k");
     struct FullFolder {
-        explicit FullFolder(std::string f) : folder(std::move(f)) { vxp::set_file_step_hook(&hook, this); }
-        ~FullFolder() { vxp::set_file_step_hook(nullptr, nullptr); }
-        static int hook(vxp::file_step step, const std::string &path, void *context) {
-            if (step == vxp::file_step::sync || step == vxp::file_step::sync_folder) return vxp::skip_sync;
-            const bool inside = path.rfind(static_cast<FullFolder *>(context)->folder + "/", 0) == 0;
-            return step == vxp::file_step::write && inside ? ENOSPC : 0;
-        }
+        explicit FullFolder(std::string f)
+            : folder(std::move(f)), seam([this](vxp::file_step step, const std::string &path) {
+                  const bool inside = path.rfind(folder + "/", 0) == 0;
+                  return step == vxp::file_step::write && inside ? ENOSPC : vxtest::file_step_hook_guard::no_waiting(step);
+              }) {}
         std::string folder;
+        vxtest::file_step_hook_guard seam;
     };
     std::optional<FullFolder> full;
     std::vector<std::string> left_before;
     if (disk.why_not().empty()) {
-        ASSERT_TRUE(vxtest::fill_up(folder));
+        ASSERT_TRUE(disk.fill_leaving());
         left_before = {"filler"};
     } else {
         full.emplace(folder);

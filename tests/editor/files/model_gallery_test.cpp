@@ -48,7 +48,7 @@ protected:
     ModelGalleryTest() { use_english(); }
     std::string root = dir.file("Models");
     FakeGalleryView view;
-    ModelGallery gallery{root, posix_file_steps(), view};
+    ModelGallery gallery{root, view};
 
     void touch(const std::string &relative) {
         fs::path p = fs::path(root) / relative;

@@ -73,7 +73,7 @@ TEST(FilePaths, MoveAllFilesOntoAFullDiskFailsAndKeepsBothFiles) {
     fs::create_directories(dir.file("from"));
     std::ofstream(dir.file("from/a.bmp")) << std::string(5000, 'n');
     std::ofstream(disk.path() + "/a.bmp") << std::string(3216, 'o');
-    ASSERT_TRUE(vxtest::fill_up(disk.path()));
+    ASSERT_TRUE(disk.fill_leaving());
     const vxtest::file_state there = vxtest::state_of(disk.path() + "/a.bmp"), source = vxtest::state_of(dir.file("from/a.bmp"));
     EXPECT_TRUE(MoveAllFiles(dir.file("from"), disk.path()));
     EXPECT_EQ(vxtest::state_of(disk.path() + "/a.bmp"), there);

@@ -196,6 +196,7 @@ TEST_F(WorldCommands, SaveAsAsksBeforeReplacingAndKeepsEverythingWhenItFails) {
     // A save that fails keeps the name, the caption and the recent files.
     ui.save_answers = {home.file("w/other.wld")};
     answer_boxes({});
+    steps.counted = 0;
     steps.fault_at = 1;
     files->mnuSaveAs_Click();
     steps.fault_at = 0;
@@ -300,7 +301,6 @@ TEST_F(WorldCommands, TheWindowCloseQuestionStopsTheCloseUnlessTheChangesAreSave
         std::string file = copy_sample("close" + std::to_string(++n));
         std::string before = read_text(file);
         MainForm form(view, store, file);
-        form.file_steps = &steps;
         ASSERT_TRUE(form.Load());
         ASSERT_EQ(form.World.CurrentWorldFile, file);
         if (answer != Answer::none) {

@@ -350,9 +350,11 @@ TEST_F(WorldSaveNames, ARefusedLockOnTheTemporaryFolderFailsTheSaveAndLeavesNoth
             return ENOLCK;
         }
     } seam;
-    vxp::set_file_step_hook(&refuse::hook, &seam);
-    const bool saved = files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags);
-    vxp::set_file_step_hook(nullptr, nullptr);
+    bool saved;
+    {
+        const vxtest::file_step_hook_guard guard(&refuse::hook, &seam);
+        saved = files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags);
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(seam.access, O_RDWR);
     ASSERT_EQ(error_boxes().size(), 1u);

@@ -321,9 +321,7 @@ TEST_F(WorldSave, AFileThatCannotGoInKeepsEveryOldFile) {
             boxes->clear();
             {
                 FailingMove failing(file);
-                steps.fail_move_of = file;
                 save.run(*this, path);
-                steps.fail_move_of.clear();
             }
             EXPECT_TRUE(undo.SaveRequired());
             EXPECT_EQ(view.caption, caption);
@@ -647,6 +645,61 @@ TEST_F(WorldSave, AWorldOfAnyNameThatOpensIsSavedAndReopened) {
     EXPECT_EQ(error_boxes()[0].text.rfind("Error Saving World\n", 0), 0u) << error_boxes()[0].text;
     EXPECT_NE(error_boxes()[0].text.find(too_long.substr(too_long.size() - 40) + ": File name too long"), std::string::npos)
         << error_boxes()[0].text;
+}
+
+// A world file reached through a link onto another disk: the save's temporary folder lies beside
+// that file, and the pictures, which go beside the name as given, are copied across first. They
+// arrive whole and nothing of the copies is left; a copy that cannot be written (its disk full)
+// fails the save naming the picture where it was to go, with every old file as it was.
+TEST_F(WorldSave, PicturesSavedAcrossDisksArriveWholeOrNotAtAll) {
+    const vxtest::mounted_tmpfs other(home.file("other-disk"));
+    if (!other.why_not().empty()) GTEST_SKIP() << other.why_not() << ": a save across disks is not tried";
+    open_changed("source");
+    fs::create_directories(home.file("plain"));
+    ASSERT_TRUE(files->VornixEngineSave(home.file("plain/w.wld"), world.RootGroup, kWorldSaveFlags));
+    std::map<std::string, std::string> pictures;
+    for (const auto &[name, bytes] : snapshot(home.file("plain")))
+        if (name.rfind("bitmaps/", 0) == 0) pictures[name] = bytes;
+    ASSERT_GE(pictures.size(), 2u);
+    auto nothing_of_the_save_left = [&](const std::string &folder) {
+        for (const std::string &where : {folder, other.path()})
+            for (const auto &e : fs::recursive_directory_iterator(where)) {
+                const std::string name = e.path().filename().string();
+                EXPECT_NE(name.rfind("BraxeltmpDir", 0), 0u) << e.path();
+                EXPECT_NE(name.rfind(".vxsave~", 0), 0u) << e.path();
+            }
+    };
+    for (const bool disk_full : {false, true}) {
+        SCOPED_TRACE(disk_full ? "a copy cannot be written" : "the copies are written");
+        const std::string folder = home.file(disk_full ? "across-full" : "across");
+        const std::string path = folder + "/w.wld";
+        fs::create_directories(folder);
+        fs::create_symlink(other.path() + "/" + (disk_full ? "full.wld" : "w.wld"), path);
+        const auto before = snapshot(folder);
+        boxes->clear();
+        // Only the copies, in a temporary folder beside the name as given, are written there.
+        const vxtest::file_step_hook_guard seam([&](vxp::file_step step, const std::string &at) {
+            const bool copy = at.rfind(folder + "/BraxeltmpDir", 0) == 0;
+            return disk_full && copy && step == vxp::file_step::write ? ENOSPC : vxtest::file_step_hook_guard::no_waiting(step);
+        });
+        const bool saved = files->VornixEngineSave(path, world.RootGroup, kWorldSaveFlags);
+        nothing_of_the_save_left(folder);
+        EXPECT_TRUE(fs::is_symlink(path));
+        if (!disk_full) {
+            ASSERT_TRUE(saved) << (error_boxes().empty() ? "" : error_boxes()[0].text);
+            auto after = snapshot(folder);
+            for (const auto &[name, bytes] : pictures) EXPECT_EQ(after[name], bytes) << name;
+            EXPECT_EQ(read_text(other.path() + "/w.wld"), read_text(home.file("plain/w.wld")));
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(error_boxes().size(), 1u);
+        const std::string text = error_boxes()[0].text;
+        EXPECT_NE(text.find("failed writing file " + folder + "/bitmaps/"), std::string::npos) << text;
+        EXPECT_NE(text.find("(No space left on device)"), std::string::npos) << text;
+        EXPECT_EQ(snapshot(folder), before);
+        EXPECT_FALSE(fs::exists(other.path() + "/full.wld"));
+    }
 }
 
 }  // namespace

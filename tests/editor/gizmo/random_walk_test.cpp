@@ -12,7 +12,6 @@
 #include <random>
 #include <sstream>
 
-#include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
 #include "gizmo/transform_launch.h"
@@ -314,7 +313,7 @@ protected:
     SelectionCommands cmds{selection, views, markers, tabs, history, shell, group_box};
     std::vector<Subscription> outline = box_follows_selection(group_box, world, events);
     NoFilesUi no_dialogs;
-    WorldFiles files{world, shell, view, history, *worlds, no_dialogs, posix_file_steps()};
+    WorldFiles files{world, shell, view, history, *worlds, no_dialogs};
     TransformParameters form{tw};
 };
 

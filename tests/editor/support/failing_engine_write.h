@@ -7,35 +7,32 @@
 #include <string>
 #include <vector>
 
-#include <vxplatform/file_steps.h>
+#include "support/file_step_hook_guard.h"
 
 namespace braxel::test {
 
 class FailingEngineWrite {
 public:
     // `name`: the file name whose write fails ("" for none).
-    explicit FailingEngineWrite(std::string name = "") : name_(std::move(name)) { vxp::set_file_step_hook(&hook, this); }
-    ~FailingEngineWrite() { vxp::set_file_step_hook(nullptr, nullptr); }
-    FailingEngineWrite(const FailingEngineWrite &) = delete;
-    FailingEngineWrite &operator=(const FailingEngineWrite &) = delete;
+    explicit FailingEngineWrite(std::string name = "") : name_(std::move(name)) {}
 
     std::vector<std::string> pictures;  // in the order the engine wrote them
 
 private:
-    static int hook(vxp::file_step step, const std::string &path, void *context) {
-        auto &self = *static_cast<FailingEngineWrite *>(context);
-        if (step == vxp::file_step::sync || step == vxp::file_step::sync_folder) return vxp::skip_sync;
-        if (step != vxp::file_step::write || path.find("/BraxeltmpDir") == std::string::npos) return 0;
+    int hook(vxp::file_step step, const std::string &path) {
+        if (step != vxp::file_step::write || path.find("/BraxeltmpDir") == std::string::npos)
+            return vxtest::file_step_hook_guard::no_waiting(step);
         // The engine writes each file as ".vxsave~<name>.new-XXXXXX" beside it.
         const std::string temporary = path.substr(path.find_last_of('/') + 1);
         const std::string prefix = ".vxsave~", tail = ".new-XXXXXX";
         if (temporary.rfind(prefix, 0) != 0 || temporary.size() <= prefix.size() + tail.size()) return 0;
         const std::string name = temporary.substr(prefix.size(), temporary.size() - prefix.size() - tail.size());
         const bool picture = path.find("/bitmaps/") != std::string::npos;
-        if (picture && (self.pictures.empty() || self.pictures.back() != name)) self.pictures.push_back(name);
-        return name == self.name_ ? ENOSPC : 0;
+        if (picture && (pictures.empty() || pictures.back() != name)) pictures.push_back(name);
+        return name == name_ ? ENOSPC : 0;
     }
     std::string name_;
+    vxtest::file_step_hook_guard guard_{[this](vxp::file_step step, const std::string &path) { return hook(step, path); }};
 };
 
 }  // namespace braxel::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <vxplatform/file_steps.h>
+#include "support/file_step_hook_guard.h"
 
 namespace braxel::test {
 
@@ -16,30 +16,24 @@ class FailingMove {
 public:
     enum class Fault { fail, kill };
     // `name`: the file name whose move fails ("" for none).
-    explicit FailingMove(std::string name = "", Fault fault = Fault::fail) : name_(std::move(name)), fault_(fault) {
-        vxp::set_file_step_hook(&hook, this);
-    }
-    ~FailingMove() { vxp::set_file_step_hook(nullptr, nullptr); }
-    FailingMove(const FailingMove &) = delete;
-    FailingMove &operator=(const FailingMove &) = delete;
+    explicit FailingMove(std::string name = "", Fault fault = Fault::fail) : name_(std::move(name)), fault_(fault) {}
 
     std::vector<std::string> pictures;  // in the order their moves were asked
 
 private:
-    static int hook(vxp::file_step step, const std::string &path, void *context) {
-        auto &self = *static_cast<FailingMove *>(context);
-        if (step == vxp::file_step::sync || step == vxp::file_step::sync_folder) return vxp::skip_sync;
-        if (step != vxp::file_step::rename) return 0;
+    int hook(vxp::file_step step, const std::string &path) {
+        if (step != vxp::file_step::rename) return vxtest::file_step_hook_guard::no_waiting(step);
         const std::string name = path.substr(path.find_last_of('/') + 1);
         // (The engine's own renames, of its temporary files into the save's folder, are not moves.)
         if (name.rfind(".vxsave~", 0) == 0) return 0;
-        if (path.find("/bitmaps/") != std::string::npos) self.pictures.push_back(name);
-        if (name != self.name_) return 0;
-        if (self.fault_ == Fault::kill) std::raise(SIGKILL);
+        if (path.find("/bitmaps/") != std::string::npos) pictures.push_back(name);
+        if (name != name_) return 0;
+        if (fault_ == Fault::kill) std::raise(SIGKILL);
         return ENOSPC;
     }
     std::string name_;
     Fault fault_;
+    vxtest::file_step_hook_guard guard_{[this](vxp::file_step step, const std::string &path) { return hook(step, path); }};
 };
 
 }  // namespace braxel::test

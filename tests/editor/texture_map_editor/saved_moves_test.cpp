@@ -4,7 +4,6 @@
 
 #include "editor/support/world_records.h"
 #include "engine/engine_facade.h"
-#include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
 #include "texture_map_fixture.h"
@@ -16,7 +15,7 @@ class SavedMovesTest : public TextureMapTest {
 protected:
     SavedMovesTest() { engine::set_coordinates_auto_correct_mode(0); }
     NoFilesUi files_ui;
-    WorldFiles files{world, status, view, doc.undo(), *worlds, files_ui, posix_file_steps()};
+    WorldFiles files{world, status, view, doc.undo(), *worlds, files_ui};
 };
 
 TEST_F(SavedMovesTest, MovedTurnedAndScaledCoordinatesComeBackInEveryForm) {

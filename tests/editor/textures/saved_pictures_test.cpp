@@ -19,7 +19,6 @@
 
 #include "editor/textures/textures_fixture.h"
 #include "engine/binding.h"
-#include "files/file_steps.h"
 #include "files/files_install.h"
 #include "files/world_files.h"
 #include "support/file_paths.h"
@@ -170,7 +169,7 @@ protected:
     }
 
     SaveAsFilesUi save_ui;
-    WorldFiles saves{world, status, view, history(), *worlds, save_ui, posix_file_steps()};
+    WorldFiles saves{world, status, view, history(), *worlds, save_ui};
     // As the main window installs them.
     std::vector<Subscription> save_events = subscribe_world_files(saves, save_ui, events);
 };

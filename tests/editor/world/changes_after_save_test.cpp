@@ -13,6 +13,7 @@
 #include "editor/support/failing_move.h"
 #include "editor/world/round_trip_fixture.h"
 #include "support/file_paths.h"
+#include "support/folder_snapshot.h"
 #include "support/mounted_tmpfs.h"
 #include "undo/undo_commands.h"
 
@@ -46,11 +47,8 @@ protected:
         return path;
     }
     static std::map<std::string, std::string> files_below(const std::string &folder) {
-        std::map<std::string, std::string> files;
-        for (const auto &e : std::filesystem::recursive_directory_iterator(folder))
-            if (e.is_regular_file() && e.path().extension() != ".bmp_swap")
-                files[std::filesystem::relative(e.path(), folder).string()] = read_text(e.path().string());
-        return files;
+        return vxtest::snapshot_of(
+            folder, [](const std::filesystem::path &p) { return p.extension() == ".bmp_swap"; }, vxtest::links::followed);
     }
     // A lit box saved as `name` (below the scratch folder), its light maps then computed: the
     // world as saved.

@@ -15,7 +15,6 @@
 #include "editor/cameras/cameras_fixture.h"
 #include "editor/support/world_records.h"
 #include "editor/textures/textures_fixture.h"
-#include "files/file_steps.h"
 #include "files/files_install.h"
 #include "files/world_files.h"
 #include "gizmo/gizmo_install.h"
@@ -95,7 +94,7 @@ protected:
         // The world's life keeps the document's history, and the File menu works on it.
         worlds = std::make_unique<WorldLife>(world, views, markers, view, status, doc.undo(), events);
         files_ui.answers.clear();
-        world_files = std::make_unique<WorldFiles>(world, status, view, doc.undo(), *worlds, files_ui, posix_file_steps());
+        world_files = std::make_unique<WorldFiles>(world, status, view, doc.undo(), *worlds, files_ui);
         dialogs->Files = TexturesTest::commands->Files = &files_ui;
         kept_files = subscribe_world_files(*world_files, files_ui, events);
     }

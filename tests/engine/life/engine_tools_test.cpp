@@ -22,6 +22,7 @@
 #include "core/world/world_state.h"
 #include "support/bitmap_maker.h"
 #include "support/captured_reports.h"
+#include "support/file_step_hook_guard.h"
 #include "support/polygon_maker.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
@@ -146,9 +147,11 @@ TEST_F(EngineTools, AFolderProbeLeftBehindIsSweptByTheSave) {
         ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
         ASSERT_EQ(VORNIX_engine_add_polygon(vxtest::make_polygon("a", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}})->handle), 0);
         probe_faults faults;
-        vxp::set_file_step_hook(&probe_faults::hook, &faults);
-        const int saved = VORNIX_engine_save(target.file(file).c_str(), 0, 0x1000);
-        vxp::set_file_step_hook(nullptr, nullptr);
+        int saved;
+        {
+            const vxtest::file_step_hook_guard seam(&probe_faults::hook, &faults);
+            saved = VORNIX_engine_save(target.file(file).c_str(), 0, 0x1000);
+        }
         EXPECT_EQ(saved, 0);
         ASSERT_EQ(faults.refused.size(), 1u);
         EXPECT_EQ(faults.refused[0].rfind(std::string(".vxsave~") + file + ".new-", 0), 0u) << faults.refused[0];
@@ -172,9 +175,11 @@ TEST_F(EngineTools, ASaveThatFailsLetsItsLockGo) {
         vxtest::scratch_dir target;
         ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
         ASSERT_EQ(VORNIX_engine_add_polygon(vxtest::make_polygon("a", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}})->handle), 0);
-        vxp::set_file_step_hook(&full_disk::hook, nullptr);
-        const int saved = VORNIX_engine_save(target.file(file).c_str(), 0, 0x1000);
-        vxp::set_file_step_hook(nullptr, nullptr);
+        int saved;
+        {
+            const vxtest::file_step_hook_guard seam(&full_disk::hook, nullptr);
+            saved = VORNIX_engine_save(target.file(file).c_str(), 0, 0x1000);
+        }
         EXPECT_EQ(saved, -1);
         vxp::file_replace::save_lock lock;
         vxp::file_replace::failure why;

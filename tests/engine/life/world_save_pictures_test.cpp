@@ -103,8 +103,10 @@ struct save_steps {
 
 class hooked_steps {
 public:
-    explicit hooked_steps(save_steps &steps) { vxp::set_file_step_hook(&save_steps::hook, &steps); }
-    ~hooked_steps() { vxp::set_file_step_hook(nullptr, nullptr); }
+    explicit hooked_steps(save_steps &steps) : guard_(&save_steps::hook, &steps) {}
+
+private:
+    vxtest::file_step_hook_guard guard_;
 };
 
 struct save_kind {
@@ -448,9 +450,11 @@ TEST_F(WorldSavePictures, ASaveKilledOverOlderJbmPairsLeavesOneWholeWorld) {
         if (!older) continue;
         const tree_image &old = *older;
         kill_at counting;
-        vxp::set_file_step_hook(&kill_at::hook, &counting);
-        const int saved = save(world, jbm_save | kind.flags);
-        vxp::set_file_step_hook(nullptr, nullptr);
+        int saved;
+        {
+            const vxtest::file_step_hook_guard seam(&kill_at::hook, &counting);
+            saved = save(world, jbm_save | kind.flags);
+        }
         ASSERT_EQ(saved, 0);
         const tree_image saved_world = image_of(out);
         for (int at = 0; at < counting.count; ++at) {
@@ -459,7 +463,7 @@ TEST_F(WorldSavePictures, ASaveKilledOverOlderJbmPairsLeavesOneWholeWorld) {
             ASSERT_TRUE(vxtest::killed_in_child([&] {
                 kill_at kill;
                 kill.at = at;
-                vxp::set_file_step_hook(&kill_at::hook, &kill);
+                const vxtest::file_step_hook_guard seam(&kill_at::hook, &kill);
                 save(world, jbm_save | kind.flags);
             }));
             vxp::file_replace::failure why;

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_step_hook_guard.h"
+#include "support/folder_snapshot.h"
 #include "support/scratch_dir.h"
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
@@ -37,16 +39,7 @@ void put(const std::string &path, const std::string &text) {
 }
 
 // Every entry below the folder, by its path relative to it: a file's text, a link's target.
-std::map<std::string, std::string> tree(const std::string &folder) {
-    std::map<std::string, std::string> all;
-    for (const auto &e : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(e.path(), folder).string();
-        if (e.is_symlink()) all[name] = "-> " + fs::read_symlink(e.path()).string();
-        else if (e.is_directory()) all[name] = "<folder>";
-        else all[name] = vxtest::read_file(e.path().string());
-    }
-    return all;
-}
+std::map<std::string, std::string> tree(const std::string &folder) { return vxtest::snapshot_of(folder); }
 
 std::string listing(const std::map<std::string, std::string> &files) {
     std::string text;
@@ -114,10 +107,12 @@ TEST_F(SetAcrossFolders, ASetKilledAtAnyStepIsSettledWholeThroughTheNameGiven) {
     put_old_set();
     const auto old_set = set_files();
     step_counter counting;
-    vxp::set_file_step_hook(&step_counter::hook, &counting);
     fr::failure why;
-    const int result = fr::replace(new_pieces(), why);
-    vxp::set_file_step_hook(nullptr, nullptr);
+    int result;
+    {
+        const vxtest::file_step_hook_guard seam(&step_counter::hook, &counting);
+        result = fr::replace(new_pieces(), why);
+    }
     ASSERT_EQ(result, 0) << why.path;
     const auto new_set = set_files();
     ASSERT_EQ(new_set.at("named/bitmaps/C.jpg"), "new C");
@@ -133,7 +128,7 @@ TEST_F(SetAcrossFolders, ASetKilledAtAnyStepIsSettledWholeThroughTheNameGiven) {
         if (child == 0) {
             step_counter stop;
             stop.stop_at = step;
-            vxp::set_file_step_hook(&step_counter::hook, &stop);
+            const vxtest::file_step_hook_guard seam(&step_counter::hook, &stop);
             fr::failure ignored;
             fr::replace(pieces, ignored);
             _exit(0);
@@ -332,11 +327,13 @@ TEST(FileReplace, AnAsideCopyWithoutItsFileIsPutBackNeverRemoved) {
         const std::string target = dir.file("t.wld");
         put(target, "old");
         put(dir.file("new"), "new");
-        no_links_renames_fail seam;
-        vxp::set_file_step_hook(&no_links_renames_fail::hook, &seam);
+        no_links_renames_fail refusing;
         fr::failure why;
-        const int replaced = fr::replace({{target, dir.file("new")}}, why);
-        vxp::set_file_step_hook(nullptr, nullptr);
+        int replaced;
+        {
+            const vxtest::file_step_hook_guard seam(&no_links_renames_fail::hook, &refusing);
+            replaced = fr::replace({{target, dir.file("new")}}, why);
+        }
         ASSERT_EQ(replaced, -1);
         ASSERT_EQ(tree(dir.path()), (std::map<std::string, std::string>{{".vxsave~t.wld.old", "old"}}));
         EXPECT_EQ(r.next(target, why), 0) << why.path;
@@ -362,11 +359,13 @@ TEST(FileReplace, ASaveWhoseLockIsRefusedFailsNamingItsLockFile) {
             return ENOLCK;
         }
     } seam;
-    vxp::set_file_step_hook(&refuse::hook, &seam);
     fr::failure why;
     fr::save_lock lock;
-    const int prepared = fr::prepare(dir.file("t.wld"), [](std::string_view) { return false; }, lock, why);
-    vxp::set_file_step_hook(nullptr, nullptr);
+    int prepared;
+    {
+        const vxtest::file_step_hook_guard guard(&refuse::hook, &seam);
+        prepared = fr::prepare(dir.file("t.wld"), [](std::string_view) { return false; }, lock, why);
+    }
     EXPECT_EQ(prepared, -1);
     EXPECT_EQ(why.step, vxp::file_step::lock);
     EXPECT_EQ(why.path, dir.file(".vxsave~t.wld.lock"));
@@ -397,11 +396,12 @@ TEST(FileReplace, TheLockIsHeldOnAFileOpenForWriting) {
             return 0;
         }
     } seen;
-    vxp::set_file_step_hook(&opened::hook, &seen);
     fr::failure why;
     fr::save_lock lock;
-    ASSERT_EQ(fr::lock_save(dir.file("t.wld"), lock, why), 0);
-    vxp::set_file_step_hook(nullptr, nullptr);
+    {
+        const vxtest::file_step_hook_guard seam(&opened::hook, &seen);
+        ASSERT_EQ(fr::lock_save(dir.file("t.wld"), lock, why), 0);
+    }
     EXPECT_EQ(seen.flags & O_ACCMODE, O_RDWR);
     EXPECT_TRUE(lock.guards(dir.file("t.wld")));
     lock.release();

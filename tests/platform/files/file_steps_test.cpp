@@ -9,8 +9,11 @@
 
 #include <cerrno>
 #include <fstream>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include "support/file_write_faults.h"
 #include "support/scratch_dir.h"
@@ -65,6 +68,25 @@ TEST(LastFailedStep, KeepsEachStepThatFailedWithItsPathAndReason) {
         {"rename of a missing file", [&] { return vxp::rename_file(missing, dir.file("to")); }, {file_step::rename, missing, ENOENT}},
         {"remove of a missing file", [&] { return vxp::remove_file(missing); }, {file_step::remove, missing, ENOENT}},
         {"sync of a missing folder", [&] { return vxp::sync_folder(missing); }, {file_step::sync_folder, missing, ENOENT}},
+        {"temporary folder in a missing folder",
+         [&] {
+             std::string pattern = missing + "/t-XXXXXX";
+             const bool made = vxp::make_temporary_folder(pattern);
+             EXPECT_EQ(pattern, missing + "/t-XXXXXX") << "the pattern as it was";
+             return made;
+         },
+         {file_step::make_temporary_folder, missing + "/t-XXXXXX", ENOENT}},
+        {"folder in a missing folder", [&] { return vxp::make_folder(missing + "/f"); }, {file_step::make_folder, missing + "/f", ENOENT}},
+        {"remove of a folder that is a file", [&] { return vxp::remove_folder(file); }, {file_step::remove, file, ENOTDIR}},
+        {"list of a missing folder",
+         [&] {
+             std::vector<vxp::folder_entry> entries{{"stale"}};
+             const bool listed = vxp::list_folder(missing, entries);
+             EXPECT_TRUE(entries.empty());
+             return listed;
+         },
+         {file_step::list_folder, missing, ENOENT}},
+        {"real path of a missing file", [&] { return !vxp::real_path(missing).empty(); }, {file_step::real_path, missing, ENOENT}},
         {"lock held by another open",
          [&] {
              const int fd = ::open(locked.c_str(), O_RDWR | O_CLOEXEC);
@@ -91,6 +113,26 @@ TEST(LastFailedStep, KeepsEachStepThatFailedWithItsPathAndReason) {
              return synced;
          },
          {file_step::sync, file, EIO}},
+        {"list refused by the hook",
+         [&] {
+             std::vector<vxp::folder_entry> entries;
+             vxtest::failing_step failing(file_step::list_folder, EACCES);
+             return vxp::list_folder(dir.path(), entries);
+         },
+         {file_step::list_folder, dir.path(), EACCES}},
+        {"temporary folder refused by the hook",
+         [&] {
+             std::string pattern = dir.file("t-XXXXXX");
+             vxtest::failing_step failing(file_step::make_temporary_folder, EDQUOT);
+             return vxp::make_temporary_folder(pattern);
+         },
+         {file_step::make_temporary_folder, dir.file("t-XXXXXX"), EDQUOT}},
+        {"real path refused by the hook",
+         [&] {
+             vxtest::failing_step failing(file_step::real_path, EIO);
+             return !vxp::real_path(file).empty();
+         },
+         {file_step::real_path, file, EIO}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +148,56 @@ TEST(LastFailedStep, KeepsEachStepThatFailedWithItsPathAndReason) {
         EXPECT_EQ(vxp::last_failed_step(), vxp::step_failure{});
     }
     ::close(holder);
+}
+
+// A folder's listing tells a folder, a link to one and a file apart, as they lie there; the folder
+// steps made the folders (a temporary one from its pattern) and find their real paths.
+TEST(FolderSteps, MakeListAndResolveFolders) {
+    vxtest::scratch_dir dir;
+    std::string temporary = dir.file("t-XXXXXX");
+    ASSERT_TRUE(vxp::make_temporary_folder(temporary));
+    EXPECT_NE(temporary, dir.file("t-XXXXXX"));
+    ASSERT_TRUE(vxp::make_folder(dir.file("sub")));
+    EXPECT_FALSE(vxp::make_folder(dir.file("sub")));
+    EXPECT_EQ(errno, EEXIST);
+    std::ofstream(dir.file("file")) << "x";
+    ASSERT_EQ(::symlink("sub", dir.file("to-sub").c_str()), 0);
+    ASSERT_EQ(::symlink("file", dir.file("to-file").c_str()), 0);
+    std::vector<vxp::folder_entry> entries;
+    ASSERT_TRUE(vxp::list_folder(dir.path(), entries));
+    std::map<std::string, std::pair<bool, bool>> seen;
+    for (const vxp::folder_entry &e : entries) seen[e.name] = {e.is_folder, e.links_to_folder};
+    const std::string made = temporary.substr(temporary.find_last_of('/') + 1);
+    EXPECT_EQ(seen, (std::map<std::string, std::pair<bool, bool>>{{made, {true, false}},
+                                                                   {"sub", {true, false}},
+                                                                   {"file", {false, false}},
+                                                                   {"to-sub", {false, true}},
+                                                                   {"to-file", {false, false}}}));
+    EXPECT_EQ(vxp::real_path(dir.file("to-sub/../to-sub")), vxp::real_path(dir.file("sub")));
+    EXPECT_FALSE(vxp::real_path(dir.file("sub")).empty());
+    ASSERT_TRUE(vxp::remove_folder(dir.file("sub")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("sub")));
+}
+
+// A guard of the step hook puts back the one in place before it, so that a case's own fault can
+// stand for a while over a fixture's.
+TEST(FileStepHookGuard, PutsBackTheHookBeforeIt) {
+    vxtest::scratch_dir dir;
+    std::vector<std::string> outer_saw;
+    {
+        vxtest::file_step_hook_guard outer([&](file_step, const std::string &path) {
+            outer_saw.push_back(path);
+            return 0;
+        });
+        {
+            vxtest::file_step_hook_guard inner([](file_step, const std::string &) { return EIO; });
+            EXPECT_FALSE(vxp::make_folder(dir.file("a")));
+        }
+        EXPECT_TRUE(vxp::make_folder(dir.file("b")));
+    }
+    EXPECT_TRUE(vxp::make_folder(dir.file("c")));
+    EXPECT_EQ(outer_saw, std::vector<std::string>{dir.file("b")});
+    EXPECT_EQ(vxp::installed_file_step_hook(nullptr), nullptr);
 }
 
 TEST(LastFailedStep, IsKeptForTheThreadThatTookTheStep) {

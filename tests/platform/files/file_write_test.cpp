@@ -139,7 +139,7 @@ TEST(ReplaceFileWith, RunningOutOfRoomLeavesTheOldFileAndSaysSo) {
     if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not() << ": a full disk is not tried";
     const std::string full = disk.path() + "/t.obj";
     write_old(full, 0640);
-    ASSERT_TRUE(vxtest::fill_up(disk.path()));
+    ASSERT_TRUE(disk.fill_leaving());
     const vxtest::file_state on_disk = state_of(full);
     vxp::file_replace::failure why;
     EXPECT_FALSE(vxp::replace_file_with(full, new_bytes, why));

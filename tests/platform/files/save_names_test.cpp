@@ -105,10 +105,12 @@ TEST(SaveNames, AFileOfAnyNameThatOpensIsSavedAndAKilledSaveOfItSettled) {
             ASSERT_TRUE(std::ifstream(target).good()) << "the name opens";
             kill_at counting;
             counting.no_links = no_links;
-            vxp::set_file_step_hook(&kill_at::hook, &counting);
             failure why;
-            const bool saved = vxp::replace_file_with(target, "new", why);
-            vxp::set_file_step_hook(nullptr, nullptr);
+            bool saved;
+            {
+                const vxtest::file_step_hook_guard seam(&kill_at::hook, &counting);
+                saved = vxp::replace_file_with(target, "new", why);
+            }
             ASSERT_TRUE(saved) << failure_text(why);
             EXPECT_EQ(vxtest::names_in(dir.path()), std::vector<std::string>{name_of_size(size)});
             for (int step = 0; step < counting.count; ++step) {
@@ -118,7 +120,7 @@ TEST(SaveNames, AFileOfAnyNameThatOpensIsSavedAndAKilledSaveOfItSettled) {
                     kill_at kill;
                     kill.at = step;
                     kill.no_links = no_links;
-                    vxp::set_file_step_hook(&kill_at::hook, &kill);
+                    const vxtest::file_step_hook_guard seam(&kill_at::hook, &kill);
                     failure ignored;
                     vxp::replace_file_with(target, "new", ignored);
                 }));

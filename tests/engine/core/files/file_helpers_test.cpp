@@ -141,10 +141,12 @@ TEST_F(FileHelpers, AnOwnerThatCannotBeKeptOnlyForLackOfRightsIsNoFailure) {
                 return step == vxp::file_step::chown ? static_cast<chown_refused *>(context)->error : 0;
             }
         } refuse{r.error};
-        vxp::set_file_step_hook(&chown_refused::hook, &refuse);
         vxtest::report_capture reports;
-        const int result = save_memory_to_file(at("shared.wld").c_str(), "new", 3);
-        vxp::set_file_step_hook(nullptr, nullptr);
+        int result;
+        {
+            const vxtest::file_step_hook_guard seam(&chown_refused::hook, &refuse);
+            result = save_memory_to_file(at("shared.wld").c_str(), "new", 3);
+        }
         EXPECT_EQ(result, r.result);
         EXPECT_EQ(vxtest::read_file(at("shared.wld")), r.content);
         EXPECT_EQ(entries(), std::vector<std::string>{"shared.wld"});

@@ -94,9 +94,10 @@ TEST_F(VisitedPoints, ARecordingThatCannotBeSyncedKeepsTheLastOne) {
         }
     };
     vxtest::captured_reports reports;
-    vxp::set_file_step_hook(&sync_fails::hook, nullptr);
-    VORNIX_engine_load_world(nullptr, "", "", 0);
-    vxp::set_file_step_hook(nullptr, nullptr);
+    {
+        const vxtest::file_step_hook_guard seam(&sync_fails::hook, nullptr);
+        VORNIX_engine_load_world(nullptr, "", "", 0);
+    }
     EXPECT_EQ(reports.count("pvs_close_visited_points_file: the visited points could not be saved"), 1);
     EXPECT_EQ(vxtest::read_file(recorded), "the last recording");
     for (const auto &e : std::filesystem::directory_iterator(folder()))

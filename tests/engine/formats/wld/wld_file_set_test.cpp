@@ -20,6 +20,7 @@
 #include "vxplatform/file_steps.h"
 #include "formats/wld/wld_file_set.h"
 #include "support/report_capture.h"
+#include "support/file_step_hook_guard.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -52,7 +53,7 @@ protected:
                     return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
                 }
             };
-            vxp::set_file_step_hook(&stop::hook, nullptr);
+            const vxtest::file_step_hook_guard seam(&stop::hook, nullptr);
             wld::file_set files;
             files.add(path("t.wld"), "new top\n");
             for (int i = 1; i < count; ++i) files.add(path("t.00" + std::to_string(i)), "new " + std::to_string(i) + "\n");
@@ -263,7 +264,7 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             stop_at stop{0, step};
-            vxp::set_file_step_hook(&stop_at::hook, &stop);
+            const vxtest::file_step_hook_guard seam(&stop_at::hook, &stop);
             _exit(save(false) == 0 ? 3 : 4);
         }
         int status = 0;
@@ -314,9 +315,10 @@ TEST_F(WldFileSet, ARunningSaveKeepsItsFilesFromALoadAndASaveAndAKilledOnesGo) {
     };
     put_old();
     wait_at counting;
-    vxp::set_file_step_hook(&wait_at::hook, &counting);
-    ASSERT_EQ(save(), 0);
-    vxp::set_file_step_hook(nullptr, nullptr);
+    {
+        const vxtest::file_step_hook_guard seam(&wait_at::hook, &counting);
+        ASSERT_EQ(save(), 0);
+    }
     ASSERT_EQ(contents(), new_set);
     for (int step = 0; step < counting.count; ++step) {
         SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(counting.count));
@@ -328,7 +330,7 @@ TEST_F(WldFileSet, ARunningSaveKeepsItsFilesFromALoadAndASaveAndAKilledOnesGo) {
         if (child == 0) {
             ::close(told[0]);
             wait_at stop{0, step, told[1]};
-            vxp::set_file_step_hook(&wait_at::hook, &stop);
+            const vxtest::file_step_hook_guard seam(&wait_at::hook, &stop);
             save();
             _exit(3);
         }

@@ -92,7 +92,7 @@ TEST_F(WldSaveFaults, ALoadAfterASaveKilledAmongItsRenamesReadsTheOldSet) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         kill_at_third_rename kill;
-        vxp::set_file_step_hook(&kill_at_third_rename::hook, &kill);
+        const vxtest::file_step_hook_guard seam(&kill_at_third_rename::hook, &kill);
         save(c);
         _exit(1);
     }

@@ -163,12 +163,9 @@ TEST_F(multiplayer_test, CallsOutsideASessionAreRefused) {
 // log line names the values not stored, the store's file and the reason.
 TEST_F(multiplayer_test, AStoreThatCannotBeWrittenAtTheCloseIsLoggedAndTheCloseGoesOn) {
     struct every_write_fails {
-        every_write_fails() { vxp::set_file_step_hook(&hook, nullptr); }
-        ~every_write_fails() { vxp::set_file_step_hook(nullptr, nullptr); }
-        static int hook(vxp::file_step step, const std::string &, void *) {
-            if (step == vxp::file_step::sync || step == vxp::file_step::sync_folder) return vxp::skip_sync;
-            return step == vxp::file_step::write ? ENOSPC : 0;
-        }
+        vxtest::file_step_hook_guard seam{[](vxp::file_step step, const std::string &) {
+            return step == vxp::file_step::write ? ENOSPC : vxtest::file_step_hook_guard::no_waiting(step);
+        }};
     };
     struct Case {
         const char *name;

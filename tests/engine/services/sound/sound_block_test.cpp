@@ -12,6 +12,7 @@
 #include "life/world_dispatch.h"
 #include "services/sound/sound_block.h"
 #include "sound_test_support.h"
+#include "support/file_step_hook_guard.h"
 #include "vornix.h"
 #include "vornix_impl_sound.h"
 #include "vxplatform/file_steps.h"
@@ -142,9 +143,11 @@ TEST_F(sound_test, AWorldSaveThatFailsTakesBackTheSoundCopiesItMade) {
             return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
         }
     };
-    vxp::set_file_step_hook(&world_file_fails::hook, nullptr);
-    const int result = engine_save(world.c_str(), root, 0x1000);
-    vxp::set_file_step_hook(nullptr, nullptr);
+    int result;
+    {
+        const vxtest::file_step_hook_guard seam(&world_file_fails::hook, nullptr);
+        result = engine_save(world.c_str(), root, 0x1000);
+    }
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(fs::is_empty(home.file("w")));
 
