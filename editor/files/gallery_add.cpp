@@ -1,7 +1,6 @@
 #include "files/gallery_add.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
@@ -18,6 +17,7 @@
 #include "viewports/viewports.h"
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
+#include "vxplatform/file_write.h"
 #include "vxplatform/messages.h"
 #include "vxplatform/text_bounds.h"
 
@@ -45,16 +45,11 @@ private:
     double at_[3] = {0, 0, 0};
 };
 
-// A preview written under a temporary name beside its place (through the platform's replace, so
+// A preview written under a temporary name beside its place (through the platform's writer, so
 // that one a killed Add left goes with the next save of the preview), removed unless put in place.
 class WaitingPreview {
 public:
     explicit WaitingPreview(std::string preview) : preview_(std::move(preview)) {}
-    ~WaitingPreview() {
-        if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    }
-    WaitingPreview(const WaitingPreview &) = delete;
-    WaitingPreview &operator=(const WaitingPreview &) = delete;
 
     // The rendered bitmap into the temporary file, under the preview's save lock (held until it
     // is put in place or given up): false when either cannot be had or the engine cannot write it.
@@ -62,41 +57,36 @@ public:
     // (the engine refused the picture).
     bool write(std::uint32_t bitmap, std::string &failed) {
         namespace fr = vxp::file_replace;
-        const std::string name = fr::name_of(preview_);
         fr::failure why;
         failed.clear();
-        if (fr::prepare(preview_, [&](std::string_view n) { return n == name; }, lock_, why) != 0) {
-            failed = fr::failure_text(why);
-            return false;
+        // The engine's write goes through the platform's steps, which keep the last one that
+        // failed: it is a step of writing the preview.
+        bool rendered = true;
+        fr::failure step;
+        auto render = [&](int, const std::string &temporary) {
+            vxp::forget_failed_step();
+            rendered = engine::save_bitmap24(bitmap, temporary.c_str()) != -1;
+            step = vxp::last_failed_step();
+            return rendered ? 0 : EIO;  // (its words are the step's)
+        };
+        if (waiting_.write({{preview_, render}}, {}, why) == 0) return true;
+        if (!rendered) {
+            if (step.path.empty()) return false;
+            why = step;
         }
-        const int fd = fr::open_temporary(preview_, temporary_, why);
-        if (fd < 0) {
-            temporary_.clear();
-            failed = fr::failure_text(why);
-            return false;
-        }
-        // The close and the engine's write go through the platform's steps, which keep the last
-        // one that failed: each is a step of writing the preview.
-        vxp::forget_failed_step();
-        if (vxp::close_file(fd, temporary_) && engine::save_bitmap24(bitmap, temporary_.c_str()) != -1) return true;
-        fr::failure step = vxp::last_failed_step();
-        if (!step.path.empty()) {
-            step.path = preview_;
-            failed = fr::failure_text(step);
-        }
+        if (waiting_.stage() == vxp::put_stage::write) why.path = preview_;
+        failed = fr::failure_text(why);
         return false;
     }
     // "" when the preview is in place, else the reason naming it (the old preview stays).
     std::string put_in_place() {
         vxp::file_replace::failure why;
-        const bool placed = vxp::file_replace::replace({{preview_, temporary_}}, lock_, why) == 0;
-        temporary_.clear();  // in place, or removed by the replace
-        return placed ? std::string() : vxp::file_replace::failure_text(why);
+        return waiting_.put(why) == 0 ? std::string() : vxp::file_replace::failure_text(why);
     }
 
 private:
-    std::string preview_, temporary_;
-    vxp::file_replace::save_lock lock_;
+    std::string preview_;
+    vxp::files_beside waiting_;
 };
 
 }  // namespace

@@ -57,25 +57,6 @@ dev_t device_of(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_dev : dev_t(-1);
 }
 
-// Writes the file's bytes to `out` through the platform's checked writes: 0 or the errno.
-int copy_bytes(const std::string &from, int out, const std::string &out_path) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0) return errno;
-    int error = 0;
-    char buffer[1 << 16];
-    while (!error) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno != EINTR) error = errno;
-        } else if (!vxp::write_bytes(out, buffer, static_cast<std::size_t>(n), out_path)) {
-            error = errno;
-        }
-    }
-    ::close(in);
-    return error;
-}
-
 // Writes a saved file in place of `to` as the engine writes one file: through a temporary file
 // beside it (with the mode and owner of the file it replaces), under the lock of its own save.
 std::string write_in_place(const std::string &from, const std::string &to) {
@@ -84,9 +65,9 @@ std::string write_in_place(const std::string &from, const std::string &to) {
     if (::lstat(to.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return reason_of({file_step::rename, to, S_ISDIR(st.st_mode) ? EISDIR : EEXIST});
     failure why;
-    if (vxp::replace_one_file(to, false, [&](int fd, const std::string &temporary) { return copy_bytes(from, fd, temporary); },
-                              why))
-        return "";
+    vxp::put_options options;
+    options.named = false;
+    if (vxp::put_files({{to, vxp::copy_of(from)}}, options, why) == 0) return "";
     // The copy's own failure (reading the saved file, or writing its bytes) is said of the file.
     return why.step == file_step::write ? to + ": " + error_text(why.error) : reason_of(why);
 }
@@ -181,18 +162,9 @@ std::string WorldFiles::copy_across(const std::string &from, const std::string &
     // A temporary file of the platform's in the held folder, written whole, synced and closed; it
     // takes part in the set from there. A step on it is said of the file it is to replace.
     failure why;
-    std::string copy;
-    const int fd = vxp::file_replace::open_temporary(copies + "/" + GetFileNameFromPath(from), copy, why, false);
-    bool copied = fd >= 0;
-    if (copied) {
-        if (const int error = copy_bytes(from, fd, copy)) {
-            why = {file_step::write, copy, error};
-            ::close(fd);
-            copied = false;
-        } else {
-            copied = vxp::file_replace::finish_temporary(fd, copy, why);
-        }
-    }
+    vxp::file_replace::piece written;
+    const bool copied = vxp::write_beside(copies + "/" + GetFileNameFromPath(from), false, vxp::copy_of(from), written, why);
+    const std::string &copy = written.temporary;
     if (copied) return copy;
     why.path = to;
     reason = reason_of(why);

@@ -14,6 +14,8 @@
 #include "save_journal.h"
 #include "save_lock_files.h"
 #include "vxplatform/file_names.h"
+#include "vxplatform/file_write.h"
+#include "vxplatform/save_lock.h"
 
 namespace vxp::file_replace {
 
@@ -72,16 +74,16 @@ bool put_back(const std::string &aside, const std::string &target, failure &why)
     return true;
 }
 
-// Writes a small file in place through a temporary of its own, made by the pattern `temporary`.
+// Writes a small file in place through a temporary of its own, made by the pattern `temporary`,
+// synced; the caller syncs the folder.
 bool write_small_file(const std::string &path, std::string temporary, const std::string &text, failure &why) {
-    const int fd = create_unique_file(temporary);
-    if (fd < 0) return fail(why, file_step::create, path);
-    bool ok = write_bytes(fd, text.data(), text.size(), temporary) || fail(why, file_step::write, temporary);
-    ok = ok && (sync_file(fd, temporary) || fail(why, file_step::sync, temporary));
-    const bool closed = close_file(fd, temporary) || fail(why, file_step::close, temporary);
-    ok = ok && closed && (rename_file(temporary, path) || fail(why, file_step::rename, temporary));
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    put_options options;
+    options.guard = guarding::own_folder_synced;
+    options.temporary = std::move(temporary);
+    const file_writer write = [&](int fd, const std::string &temporary) {
+        return write_bytes(fd, text.data(), text.size(), temporary) ? 0 : errno;
+    };
+    return put_files({{path, write}}, options, why) == 0;
 }
 
 struct piece_state {

@@ -89,6 +89,8 @@ step_failure last_failed_step() { return last_failure; }
 
 void forget_failed_step() { last_failure = {}; }
 
+void keep_failed_step(const step_failure &failure) { last_failure = failure; }
+
 int create_unique_file(std::string &pattern) {
     if (!allowed(file_step::create, pattern)) return -1;
     const std::string asked = pattern;  // a failed mkostemp may have changed its XXXXXX

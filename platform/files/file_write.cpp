@@ -1,7 +1,10 @@
 #include "vxplatform/file_write.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "vxplatform/file_names.h"
@@ -11,47 +14,234 @@ namespace vxp {
 
 namespace {
 
+namespace fr = file_replace;
+
 // Whether `path` names a temporary file made beside `file` (file_replace::temporary_pattern).
 bool is_temporary_of(const std::string &path, const std::string &file) {
-    const std::string pattern = file_replace::temporary_pattern(file);
+    const std::string pattern = fr::temporary_pattern(file);
     const std::size_t fixed = pattern.size() - 6;  // all but its XXXXXX
     return path.size() == pattern.size() && path.compare(0, fixed, pattern, 0, fixed) == 0;
 }
 
-}  // namespace
+bool exists(const std::string &path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
 
-bool replace_one_file(const std::string &target, bool named, const file_writer &write, file_replace::failure &why) {
-    namespace fr = file_replace;
-    const std::string name = fr::name_of(target);
-    fr::save_lock lock;  // let go however the write ends
-    if (fr::prepare(target, [&](std::string_view n) { return n == name; }, lock, why) != 0) return false;
-    std::string temporary;
-    const int fd = fr::open_temporary(target, temporary, why, named);
-    if (fd < 0) return false;
+// Errors of a file system that makes no hard links.
+bool links_refused(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK; }
+
+// One file's temporary file beside its target, written by `write`, synced as `guard` says and
+// closed: a user's file's with its target's mode and owner (file_replace::open_temporary, beside
+// the file a `named` target names); one of the caller's own folder's made by `pattern`, mode 0600.
+// True with `written`; or false with `why`, `stage` and nothing left.
+bool write_temporary(const std::string &target, const file_writer &write, guarding guard, bool named,
+                     const std::string &pattern, fr::piece &written, fr::failure &why, put_stage &stage) {
+    std::string temporary = pattern;
+    const bool user_file = guard == guarding::user_file;
+    const int fd = user_file ? fr::open_temporary(target, temporary, why, named) : create_unique_file(temporary);
+    if (fd < 0) {
+        if (!user_file) why = {file_step::create, target, errno};
+        stage = put_stage::create;
+        return false;
+    }
+    stage = put_stage::write;
+    bool closed = false;
     if (const int error = write(fd, temporary)) {
         why = {file_step::write, temporary, error};
         ::close(fd);
+    } else if (guard != guarding::own_folder) {
+        closed = fr::finish_temporary(fd, temporary, why);
+    } else if (!(closed = close_file(fd, temporary))) {
+        why = {file_step::close, temporary, errno};
+    }
+    if (!closed) {
         ::unlink(temporary.c_str());
         return false;
     }
-    if (!fr::finish_temporary(fd, temporary, why)) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // replace() removes the temporary file when it fails.
-    return fr::replace({{target, temporary}}, lock, why) == 0;
+    written = {target, temporary};
+    return true;
 }
 
-bool replace_file_with(const std::string &path, std::string_view bytes, file_replace::failure &why) {
+// Puts the temporary file in under its target's name only where nothing has that name, by a link
+// (which refuses a name taken meanwhile) or, where links are refused (by any file system, in a
+// folder of the caller's own), by a rename while the name is free; `synced`: the folder is synced
+// after. 0, 1 when the name is taken (the temporary file goes), or -1 with `why`.
+int link_in(const fr::piece &p, bool own_folder, bool synced, fr::failure &why) {
+    if (exists(p.target)) {
+        ::unlink(p.temporary.c_str());
+        return 1;
+    }
+    bool linked = link_file(p.temporary, p.target);
+    const int error = errno;
+    if (!linked && error != EEXIST && (own_folder || links_refused(error))) {
+        if (exists(p.target)) {
+            ::unlink(p.temporary.c_str());
+            return 1;
+        }
+        if (!rename_file(p.temporary, p.target)) {
+            why = {file_step::rename, p.temporary, errno};
+            ::unlink(p.temporary.c_str());
+            return -1;
+        }
+        linked = true;
+    } else {
+        ::unlink(p.temporary.c_str());
+    }
+    if (!linked) {
+        if (error == EEXIST) return 1;
+        why = {file_step::link, p.temporary, error};
+        return -1;
+    }
+    const std::string folder = fr::folder_of(p.target);
+    if (synced && !sync_folder(folder)) {
+        why = {file_step::sync_folder, folder, errno};
+        ::unlink(p.target.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+void remove_temporaries(std::vector<fr::piece> &pieces) {
+    for (const fr::piece &p : pieces) ::unlink(p.temporary.c_str());
+    pieces.clear();
+}
+
+}  // namespace
+
+file_writer copy_of(const std::string &from) {
+    return [from](int fd, const std::string &temporary) {
+        const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (in < 0) return errno;
+        int error = 0;
+        char buffer[1 << 16];
+        while (!error) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno != EINTR) error = errno;
+            } else if (!write_bytes(fd, buffer, static_cast<std::size_t>(n), temporary)) {
+                error = errno;
+            }
+        }
+        ::close(in);
+        return error;
+    };
+}
+
+files_beside::~files_beside() {
+    remove_temporaries(pieces_);
+    remove_temporaries(added_);
+    let_go();
+}
+
+void files_beside::let_go() { lock_.release(); }
+
+int files_beside::failed(const fr::failure &why, put_stage stage) {
+    stage_ = stage;
+    keep_failed_step(why);
+    return -1;
+}
+
+int files_beside::write(const std::vector<file_to_put> &files, const put_options &options, fr::failure &why) {
+    options_ = options;
+    if (files.empty()) return 0;
+    if (!pieces_.empty() || (options.how == placing::only_new && files.size() > 1))
+        return failed({file_step::create, files.front().target, EINVAL}, put_stage::prepare);
+    // A user's first target as given, the others beside the file it names where they are named
+    // beside it; the files of a folder of the caller's own as given.
+    const bool user_file = options.guard == guarding::user_file;
+    std::vector<std::string> targets;
+    for (const file_to_put &f : files)
+        targets.push_back(targets.empty() || !user_file || !options.named ? f.target
+                                                                          : fr::member_path(targets.front(), f.target));
+    if (user_file) {
+        auto is_target = [&](std::string_view n) {
+            return std::any_of(targets.begin(), targets.end(), [&](const std::string &t) { return fr::name_of(t) == n; });
+        };
+        if (fr::prepare(targets.front(), is_target, lock_, why) != 0) return failed(why, put_stage::prepare);
+    }
+    put_stage stage = put_stage::prepare;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string pattern =
+            options.temporary.empty() || files.size() > 1 ? fr::temporary_pattern(targets[i]) : options.temporary;
+        fr::piece written;
+        if (!write_temporary(targets[i], files[i].write, options.guard, options.named && i == 0, pattern, written, why,
+                             stage)) {
+            remove_temporaries(pieces_);
+            let_go();
+            return failed(why, stage);
+        }
+        pieces_.push_back(written);
+    }
+    return 0;
+}
+
+void files_beside::add(std::vector<fr::piece> written) {
+    added_.insert(added_.end(), written.begin(), written.end());
+}
+
+int files_beside::put(fr::failure &why) {
+    std::vector<fr::piece> all = std::move(pieces_);
+    all.insert(all.end(), added_.begin(), added_.end());
+    pieces_.clear();
+    added_.clear();
+    if (all.empty()) {
+        let_go();
+        return 0;
+    }
+    const bool own_folder = options_.guard != guarding::user_file;
+    int result = 0;
+    if (options_.how == placing::only_new) {
+        result = link_in(all.front(), own_folder, !own_folder, why);
+        // (One added to it never goes in under only_new.)
+        for (std::size_t i = 1; i < all.size(); ++i) ::unlink(all[i].temporary.c_str());
+    } else if (!own_folder) {
+        // The replace removes the temporary files that do not go in; the lock goes below.
+        result = fr::replace(all, lock_, why);
+    } else {
+        for (std::size_t i = 0; i < all.size() && result == 0; ++i)
+            if (!rename_file(all[i].temporary, all[i].target)) {
+                why = {file_step::rename, all[i].temporary, errno};
+                result = -1;
+                for (std::size_t j = i; j < all.size(); ++j) ::unlink(all[j].temporary.c_str());
+            }
+    }
+    let_go();
+    return result < 0 ? failed(why, put_stage::place) : result;
+}
+
+std::vector<fr::piece> files_beside::hand_on() {
+    std::vector<fr::piece> written = std::move(pieces_);
+    pieces_.clear();
+    let_go();
+    return written;
+}
+
+int put_files(const std::vector<file_to_put> &files, const put_options &options, fr::failure &why, put_stage *stage) {
+    files_beside waiting;
+    int result = waiting.write(files, options, why);
+    if (result == 0) result = waiting.put(why);
+    if (stage) *stage = waiting.stage();
+    return result;
+}
+
+bool write_beside(const std::string &target, bool named, const file_writer &write, fr::piece &written,
+                  fr::failure &why) {
+    put_stage stage;
+    return write_temporary(target, write, guarding::user_file, named, "", written, why, stage);
+}
+
+bool replace_file_with(const std::string &path, std::string_view bytes, fr::failure &why) {
     const std::string file = file_named_by(path);
     if (const int refused = replace_refusal(file)) {
         why = {file_step::rename, path, refused};
         return false;
     }
-    const bool written = replace_one_file(
-        path, true,
-        [&](int fd, const std::string &temporary) { return write_bytes(fd, bytes.data(), bytes.size(), temporary) ? 0 : errno; },
-        why);
+    const file_writer write = [&](int fd, const std::string &temporary) {
+        return write_bytes(fd, bytes.data(), bytes.size(), temporary) ? 0 : errno;
+    };
+    const bool written = put_files({{path, write}}, {}, why) == 0;
     // The caller knows the file by the name it gave: a step on the file or on its temporary file
     // is said of that name. Other names (a folder in the way of an aside copy, a folder that
     // would not sync) are said as they are.

@@ -55,11 +55,6 @@ public:
 private:
     std::string before_;
 };
-// The step, the file and the reason of the last failure of the writers above (and j_copy_file),
-// for a caller that reports a larger save that failed with it.
-const vxp::file_replace::failure &last_write_failure();
-// Clears it, before a write whose failure the caller will look up.
-void forget_write_failure();
 // Writes to an open file; a short write is reported and gives -1.
 int mem2file(std::FILE *file, const void *buffer, std::size_t size);
 // The file's modification time in seconds since the epoch, -1 when it cannot be read.

@@ -232,9 +232,9 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
     }
     unsigned char *picture = (flags & (SAVE_BMP | SAVE_JPEG)) ? make_winbmp(f) : nullptr;
     // The first file that fails ends the save of the bitmap: its step, file and reason are kept
-    // for the caller (a failure outside the file steps gives no reason).
-    auto fail = [&](const std::string &path) {
-        const vxp::file_replace::failure &last = last_write_failure();
+    // for the caller (a failure outside the file steps, `by_a_write` false, gives no reason).
+    auto fail = [&](const std::string &path, bool by_a_write = true) {
+        const vxp::step_failure last = by_a_write ? vxp::last_failed_step() : vxp::step_failure{};
         r.failure = last.path.empty() ? vxp::file_replace::failure{vxp::file_step::write, path, 0} : last;
         r.failed = 1;
         j_free(picture);
@@ -255,8 +255,8 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         now_there(path);
         if (r.made) r.made->add_file(path);
     };
-    forget_write_failure();
-    if ((flags & (SAVE_BMP | SAVE_JPEG)) && !picture) return fail(base + ((flags & SAVE_BMP) ? ".bmp" : ".jpg"));
+    vxp::forget_failed_step();
+    if ((flags & (SAVE_BMP | SAVE_JPEG)) && !picture) return fail(base + ((flags & SAVE_BMP) ? ".bmp" : ".jpg"), false);
     if (flags & SAVE_BMP) {
         const std::string path = base + ".bmp";
         if (taken(path)) {
@@ -283,7 +283,7 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
                 char line[longest_path + 16];
                 std::snprintf(line, sizeof line, "( %s )\n", path.c_str());
                 write_engine_log_text(line);
-                return fail(path);
+                return fail(path, jpeg != nullptr);
             }
             made(path);
         }
@@ -308,8 +308,9 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
             // The older pair is the old world's picture while the old world stands: the new one goes
             // in with the world file, or not at all.
             std::vector<unsigned char> jbm_bytes, clr_bytes;
-            if (!jbm_file_bytes(f.pixels, f.width, f.height, f.rgb, f.count, jbm_bytes, clr_bytes) ||
-                write_memories_beside({{jbm.c_str(), jbm_bytes.data(), jbm_bytes.size()},
+            if (!jbm_file_bytes(f.pixels, f.width, f.height, f.rgb, f.count, jbm_bytes, clr_bytes))
+                return fail(jbm, false);
+            if (write_memories_beside({{jbm.c_str(), jbm_bytes.data(), jbm_bytes.size()},
                                        {clr.c_str(), clr_bytes.data(), clr_bytes.size()}},
                                       *r.made) != 0)
                 return fail(jbm);

@@ -16,7 +16,7 @@ struct jbm_filter_settings {
 // (6, 28000), (8, 1000000)) unless a file of that name exists (found without regard to case),
 // through a temporary file linked in under the name only while it is free. 1 when it wrote the
 // file, 0 when one was there, -1 ("write_filter_file: couldnt create filter file\n"; errno says
-// why, last_write_failure names the step).
+// why, vxp::last_failed_step names the step).
 int write_filter_file(int r, int g, int b, const char *file_name);
 // Parses a filter file's text; false (no report) when it is not one.
 bool jbm_filter_parse(const char *text, std::size_t size, jbm_filter_settings &out);

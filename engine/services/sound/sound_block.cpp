@@ -91,9 +91,10 @@ int output_sounds(std::string &out, const char *world_folder, made_files *made) 
         const bool source_there = file_exists(source.c_str());
         if (source_there && (!target_there || get_file_modification_time(source.c_str()) >
                                                   get_file_modification_time(target.c_str()))) {
+            vxp::forget_failed_step();
             if (source != target && !copy_whole(source, target)) {
                 reportf("\nsound: could not copy %s to %s: %s\n", source.c_str(), target.c_str(),
-                        vxp::file_replace::failure_text(last_write_failure()).c_str());
+                        vxp::file_replace::failure_text(vxp::last_failed_step()).c_str());
                 result = -1;
             } else if (source != target && !target_there && made) {
                 made->add_file(target);

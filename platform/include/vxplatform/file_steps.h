@@ -32,6 +32,10 @@ struct step_failure {
 // refused by a file system without links, a lock a sweep found held), until the next one.
 VXP_API step_failure last_failed_step();
 VXP_API void forget_failed_step();
+// Keeps `failure` as the last that failed on this thread: for a writer whose failure is said
+// otherwise than by its last step (a lock that cannot be had, a file in the way), so that
+// last_failed_step says what the writer said.
+VXP_API void keep_failed_step(const step_failure &failure);
 
 // Asked before every step with the path the step works on: 0 lets the step run, an errno value
 // makes it fail with that error without running, and `skip_sync` passes over a sync as done (the

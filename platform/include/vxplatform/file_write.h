@@ -1,34 +1,125 @@
 #pragma once
-// Writing a whole file in place of the one a name stands for, for every writer outside the engine
-// (the editor's stores, the class registry, the key store, the plug-ins' exports): a write that
-// fails at any step, a full disk among them, leaves the old file as it was and says why.
+// Putting a whole file, or a set of files, in place of what their names stand for: the one writer
+// through which the engine, the editor, the class registry, the key store and the plug-ins write
+// their files. Each file is written whole to a temporary file beside its target, checked to its
+// close, and then goes in; a write that fails at any step, a full disk among them, leaves every
+// old file as it was, nothing beside it, and says which file failed and why.
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vxplatform/api.h"
 #include "vxplatform/file_replace.h"
+#include "vxplatform/save_lock.h"
 
 namespace vxp {
 
-// Puts `bytes` in place of the file `path` names. A file that may not be replaced (see
-// replace_refusal) is refused. Else the bytes are written whole to a temporary file beside the
-// file (beside the file a link names: the link stays) with its mode and owner, synced and closed,
-// each step checked, and the temporary file is renamed over the file, as the engine's saves do
-// (what an earlier write killed half-way left beside it goes first). True; or false with `why`
-// naming the file (`path` itself for a step on it or on its temporary file) and the error, which
-// file_replace::failure_text words, the temporary file removed and the old file byte for byte as
-// it was.
-VXP_API bool replace_file_with(const std::string &path, std::string_view bytes, file_replace::failure &why);
-
 // Writes a file's new bytes into the open temporary file `fd` (named `temporary`): 0, or the errno.
 using file_writer = std::function<int(int fd, const std::string &temporary)>;
-// The steps of one file's replace, once the caller has looked at what is under its name: the
-// save's lock and what earlier saves left (file_replace::prepare), a temporary file beside the
-// target (file_replace::open_temporary, `named` as there) written by `write`, synced and closed,
-// then file_replace::replace. True; or false with `why` (a failed `write` is step write on the
-// temporary file), the temporary file removed and the target as it was.
-VXP_API bool replace_one_file(const std::string &target, bool named, const file_writer &write,
-                              file_replace::failure &why);
+
+// A writer of the bytes of the file `from` (the file its name stands for, not a link at its end,
+// which fails with ELOOP): 0, or the errno of the read or the write that failed.
+VXP_API file_writer copy_of(const std::string &from);
+
+// One file of a put: where it goes, and how its bytes are written.
+struct file_to_put {
+    std::string target;
+    file_writer write;
+};
+
+enum class placing {
+    replace,   // in place of what each name holds, the files together as one set, or none of them
+    only_new,  // one file, only under a name nothing holds (nor was given meanwhile): what is there stays
+};
+
+enum class guarding {
+    // A user's file: under the save's lock (file_replace::prepare, which first settles and removes
+    // what earlier saves of the targets left), each temporary file with its target's mode and owner
+    // and synced, the old files kept aside until all are in (file_replace::replace), and a file put
+    // in only where none was synced into its folder.
+    user_file,
+    // A file in a folder of the caller's own that nothing else writes in (the engine's scratch
+    // folder, a save's own folder whose owner syncs its files and puts them in place): the temporary
+    // file (mode 0600) is closed and renamed in (for only_new, linked), file by file, with no lock,
+    // no sweep and no sync. Every step is still checked.
+    own_folder,
+    // The same, with each file synced before its rename (a save's journal, whose folder the caller
+    // syncs).
+    own_folder_synced,
+};
+
+struct put_options {
+    placing how = placing::replace;
+    guarding guard = guarding::user_file;
+    // The first target is a name the user gave: its temporary file lies beside the file it names
+    // (links followed to the end; the link stays), and so do the other targets of a set that are
+    // named beside it (file_replace::member_path). Else every target is a name in its folder.
+    bool named = true;
+    // For one file: the pattern (XXXXXX at its end) of its temporary file, where it is not
+    // file_replace::temporary_pattern of the target (a journal's, which its readers know by name).
+    std::string temporary;
+};
+
+// Where a put failed, for a caller with its own words for each: before any file was written (the
+// save's lock, or what earlier saves left), making a temporary file (or giving it its target's
+// mode), writing one (its bytes, its sync or its close), or putting the files in place.
+enum class put_stage { prepare, create, write, place };
+
+// Files written whole beside their targets, waiting to go in together. The temporary files of those
+// it has not put in place nor handed on are removed when it ends, and the save's lock it holds is
+// let go. A failure of its steps is also kept as the thread's last failed step (last_failed_step),
+// for a caller that reports a larger task.
+class VXP_API files_beside {
+public:
+    files_beside() = default;
+    ~files_beside();
+    files_beside(const files_beside &) = delete;
+    files_beside &operator=(const files_beside &) = delete;
+
+    // Writes each file to a temporary file beside its target, as `options` say (for user files,
+    // after the prepare of the save of the first target, whose lock it then holds until the files
+    // go in or it ends; what earlier saves of any of the targets left goes first). Only one write
+    // a waiting set. 0; or -1 with `why` (and stage()), no temporary file left and no lock held.
+    int write(const std::vector<file_to_put> &files, const put_options &options, file_replace::failure &why);
+    // Temporary files written before (by another files_beside handed on, or by a writer of the
+    // caller's own) that go in with these, after them; they are this object's to put or remove.
+    void add(std::vector<file_replace::piece> written);
+    // Puts the files in place as the write's options say: 0; 1 where only_new found its name taken
+    // (the file there stays); or -1 with `why` (and stage()) and every target as it was. No
+    // temporary file is left, and the lock is let go, however it ends.
+    int put(file_replace::failure &why);
+    // Hands the files written to the caller (each target with its temporary file, which is now the
+    // caller's to put in place or remove) and lets the lock go.
+    std::vector<file_replace::piece> hand_on();
+    // Where the last write or put failed.
+    put_stage stage() const { return stage_; }
+
+private:
+    std::vector<file_replace::piece> pieces_, added_;
+    put_options options_;
+    file_replace::save_lock lock_;  // the save's lock of the first target, from the write to the put
+    put_stage stage_ = put_stage::prepare;
+    int failed(const file_replace::failure &why, put_stage stage);
+    void let_go();
+};
+
+// Puts the files in place (files_beside's write, then its put): 0; 1 where only_new found its name
+// taken; or -1 with `why` (`stage`, when given, says where) and every old file as it was.
+VXP_API int put_files(const std::vector<file_to_put> &files, const put_options &options, file_replace::failure &why,
+                      put_stage *stage = nullptr);
+
+// One user's file's temporary file, without a lock or a sweep (for a caller that holds the save's
+// lock, whose replace will put it in): a new temporary file beside `target` (beside the file it
+// names when `named`) with the target's mode and owner, written by `write`, synced and closed.
+// True with `written` (the target and its temporary file); or false with `why` and nothing left.
+VXP_API bool write_beside(const std::string &target, bool named, const file_writer &write, file_replace::piece &written,
+                          file_replace::failure &why);
+
+// Puts `bytes` in place of the file `path` names (put_files, one user's file). A file that may not
+// be replaced (see replace_refusal) is refused. True; or false with `why` naming the file (`path`
+// itself for a step on it or on its temporary file) and the error, which file_replace::failure_text
+// words, and the old file byte for byte as it was.
+VXP_API bool replace_file_with(const std::string &path, std::string_view bytes, file_replace::failure &why);
 
 }  // namespace vxp

@@ -1,0 +1,164 @@
+// The one writer that puts a file or a set in place, in each of its ways (a user's file alone or
+// in a set, a file only where none is, the files of a folder of the caller's own, synced or not),
+// each step it takes failing in turn: the old files stay as they were, nothing is left beside
+// them, and the failure says the step and the reason, as the thread's last failed step says too.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "support/file_write_faults.h"
+#include "support/scratch_dir.h"
+#include "vxplatform/file_write.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vxp::file_step;
+using vxtest::state_of;
+
+vxp::file_writer bytes(std::string text) {
+    return [text](int fd, const std::string &temporary) {
+        return vxp::write_bytes(fd, text.data(), text.size(), temporary) ? 0 : errno;
+    };
+}
+
+std::string old_bytes_of(const std::string &name) { return "the old " + name; }
+std::string new_bytes_of(const std::string &name) { return "the new " + name + std::string(5000, '#'); }
+
+constexpr file_step every_step[] = {file_step::lock,  file_step::create, file_step::chmod,
+                                    file_step::write, file_step::sync,   file_step::close,
+                                    file_step::link,  file_step::rename, file_step::sync_folder};
+
+TEST(PutFiles, EachStepOfEachWayFailingLeavesTheOldFilesAndSaysWhy) {
+    struct Way {
+        const char *name;
+        std::vector<std::string> files;  // the first lies there only when `old`
+        vxp::placing how;
+        vxp::guarding guard;
+        bool old;
+        // The file whose steps fail (the last of a set, so that the others were written or put in
+        // before it); "" for any.
+        const char *failing_file;
+        std::set<file_step> taken;
+        // Steps taken whose failure the way gets round: in a folder of the caller's own, a link
+        // refused for any reason gives way to a rename while the name is free.
+        std::set<file_step> got_round = {};
+    };
+    using enum file_step;
+    const Way ways[] = {
+        {"a user's file", {"t.wld"}, vxp::placing::replace, vxp::guarding::user_file, true, "",
+         {lock, create, chmod, write, sync, close, link, rename, sync_folder}},
+        {"a set of user's files", {"t.wld", "t.001"}, vxp::placing::replace, vxp::guarding::user_file, true, "t.001",
+         {create, chmod, write, sync, close, link, rename}},
+        {"a user's file only where none is", {"n.wld"}, vxp::placing::only_new, vxp::guarding::user_file, false, "",
+         {lock, create, chmod, write, sync, close, link, sync_folder}},
+        {"a file of the caller's own folder", {"t.bmp"}, vxp::placing::replace, vxp::guarding::own_folder, true, "",
+         {create, write, close, rename}},
+        {"a set of the caller's own folder", {"t.jbm", "t.clr"}, vxp::placing::replace, vxp::guarding::own_folder, true,
+         "t.clr", {create, write, close, rename}},
+        {"a file of the caller's own folder only where none is", {"n.flt"}, vxp::placing::only_new,
+         vxp::guarding::own_folder, false, "", {create, write, close, link}, {link}},
+        {"a synced file of the caller's own folder", {"t.journal"}, vxp::placing::replace,
+         vxp::guarding::own_folder_synced, true, "", {create, write, sync, close, rename}},
+    };
+    for (const Way &way : ways)
+        for (const file_step step : every_step) {
+            SCOPED_TRACE(std::string(way.name) + ", " + vxp::file_step_name(step) + " failing");
+            vxtest::scratch_dir dir;
+            std::vector<vxp::file_to_put> files;
+            std::map<std::string, vxtest::file_state> before;
+            for (const std::string &name : way.files) {
+                if (way.old) std::ofstream(dir.file(name), std::ios::binary) << old_bytes_of(name);
+                before[name] = state_of(dir.file(name));
+                files.push_back({dir.file(name), bytes(new_bytes_of(name))});
+            }
+            const std::vector<std::string> names_before = vxtest::names_in(dir.path());
+            vxp::put_options options;
+            options.how = way.how;
+            options.guard = way.guard;
+            vxp::file_replace::failure why;
+            vxp::forget_failed_step();
+            int result;
+            bool reached;
+            {
+                vxtest::failing_step failing(step, EIO, 0, way.failing_file);
+                result = vxp::put_files(files, options, why);
+                reached = failing.failed();
+            }
+            EXPECT_EQ(reached, way.taken.count(step) > 0) << "the steps of this way";
+            if (!reached || way.got_round.count(step)) {
+                EXPECT_EQ(result, 0) << vxp::file_replace::failure_text(why);
+                for (const std::string &name : way.files) EXPECT_EQ(vxtest::read_file(dir.file(name)), new_bytes_of(name));
+                continue;
+            }
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(why.step, step) << vxp::file_replace::failure_text(why);
+            EXPECT_EQ(why.error, EIO);
+            const vxp::step_failure last = vxp::last_failed_step();
+            EXPECT_EQ(last.step, why.step);
+            EXPECT_EQ(last.path, why.path);
+            EXPECT_EQ(last.error, why.error);
+            // A folder of the caller's own is written file by file: the files renamed in before the
+            // failing one stay in.
+            const bool put_file_by_file = way.guard != vxp::guarding::user_file && step == file_step::rename;
+            for (std::size_t i = 0; i < way.files.size(); ++i) {
+                const std::string &name = way.files[i];
+                if (put_file_by_file && i + 1 < way.files.size())
+                    EXPECT_EQ(vxtest::read_file(dir.file(name)), new_bytes_of(name)) << name;
+                else
+                    EXPECT_EQ(state_of(dir.file(name)), before[name]) << name;
+            }
+            EXPECT_EQ(vxtest::names_in(dir.path()), names_before) << "nothing left beside the files";
+        }
+}
+
+// A put refused where no step failed (a folder under the name of the aside copy, a link under a
+// member's name, a file read-only for all): the old files stay, and the thread's last failed step
+// says what the put said, for a caller that reads it after a larger task.
+TEST(PutFiles, ARefusalNoStepMadeIsTheLastFailedStepToo) {
+    struct Case {
+        const char *name;
+        std::function<void(const vxtest::scratch_dir &)> make;
+        std::vector<std::string> files;
+        int error;
+    };
+    const Case cases[] = {
+        {"a folder under the aside copy's name",
+         [](const vxtest::scratch_dir &dir) { fs::create_directory(dir.file(".vxsave~t.wld.old")); }, {"t.wld"}, EISDIR},
+        {"a link under a member's name",
+         [](const vxtest::scratch_dir &dir) { fs::create_symlink("elsewhere", dir.file("t.001")); }, {"t.wld", "t.001"},
+         EEXIST},
+        {"a member read-only for all",
+         [](const vxtest::scratch_dir &dir) {
+             std::ofstream(dir.file("t.001")) << "kept";
+             fs::permissions(dir.file("t.001"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         {"t.wld", "t.001"}, EACCES},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        vxtest::scratch_dir dir;
+        std::ofstream(dir.file("t.wld")) << "the old world";
+        c.make(dir);
+        const std::vector<std::string> names_before = vxtest::names_in(dir.path());
+        std::vector<vxp::file_to_put> files;
+        for (const std::string &name : c.files) files.push_back({dir.file(name), bytes(new_bytes_of(name))});
+        vxp::forget_failed_step();
+        vxp::file_replace::failure why;
+        EXPECT_EQ(vxp::put_files(files, {}, why), -1);
+        EXPECT_EQ(why.error, c.error) << vxp::file_replace::failure_text(why);
+        const vxp::step_failure last = vxp::last_failed_step();
+        EXPECT_EQ(last.step, why.step);
+        EXPECT_EQ(last.path, why.path);
+        EXPECT_EQ(last.error, why.error);
+        EXPECT_EQ(vxtest::read_file(dir.file("t.wld")), "the old world");
+        EXPECT_EQ(vxtest::names_in(dir.path()), names_before);
+    }
+}
+
+}  // namespace
