@@ -82,6 +82,7 @@ public:
         fr::failure step = vxp::last_failed_step();
         if (!step.path.empty()) {
             step.path = preview_;
+            step.file.clear();
             failed = fr::failure_text(step);
         }
         return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "replace_shared.h"
 #include "vxplatform/file_names.h"
 #include "vxplatform/file_steps.h"
 
@@ -29,7 +30,7 @@ bool replace_one_file(const std::string &target, bool named, const file_writer &
     const int fd = fr::open_temporary(target, temporary, why, named);
     if (fd < 0) return false;
     if (const int error = write(fd, temporary)) {
-        why = {file_step::write, temporary, error};
+        why = {file_step::write, temporary, error, named ? fr::resolved_target(target) : target};
         ::close(fd);
         ::unlink(temporary.c_str());
         return false;
@@ -45,7 +46,7 @@ bool replace_one_file(const std::string &target, bool named, const file_writer &
 bool replace_file_with(const std::string &path, std::string_view bytes, file_replace::failure &why) {
     const std::string file = file_named_by(path);
     if (const int refused = replace_refusal(file)) {
-        why = {file_step::rename, path, refused};
+        why = file_replace::shared::refusal_failure(path, refused);
         return false;
     }
     const bool written = replace_one_file(
@@ -55,7 +56,10 @@ bool replace_file_with(const std::string &path, std::string_view bytes, file_rep
     // The caller knows the file by the name it gave: a step on the file or on its temporary file
     // is said of that name. Other names (a folder in the way of an aside copy, a folder that
     // would not sync) are said as they are.
-    if (!written && (why.path == file || is_temporary_of(why.path, file))) why.path = path;
+    if (!written && (why.path == file || is_temporary_of(why.path, file))) {
+        why.path = path;
+        why.file.clear();
+    }
     return written;
 }
 

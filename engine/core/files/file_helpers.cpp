@@ -63,7 +63,7 @@ int link_in(const std::string &temporary, const std::string &target, vxp::file_r
             return 1;
         }
         if (!vxp::rename_file(temporary, target)) {
-            why = {vxp::file_step::rename, temporary, errno};
+            why = {vxp::file_step::rename, temporary, errno, target};
             ::unlink(temporary.c_str());
             return -1;
         }
@@ -73,7 +73,7 @@ int link_in(const std::string &temporary, const std::string &target, vxp::file_r
     }
     if (!linked) {
         if (error == EEXIST) return 1;
-        why = {vxp::file_step::link, temporary, error};
+        why = {vxp::file_step::link, temporary, error, target};
         return -1;
     }
     const std::string folder = vxp::file_replace::folder_of(target);
@@ -103,10 +103,10 @@ int write_scratch_files(const std::vector<file_to_write> &files, placing how) {
         if (fd < 0) return failed("cant open file: ", {vxp::file_step::create, f.target, errno});
         vxp::file_replace::failure why;
         if (f.write(fd, temporary) != 0) {
-            why = {vxp::file_step::write, temporary, errno};
+            why = {vxp::file_step::write, temporary, errno, f.target};
             ::close(fd);
         } else if (!vxp::close_file(fd, temporary)) {
-            why = {vxp::file_step::close, temporary, errno};
+            why = {vxp::file_step::close, temporary, errno, f.target};
         } else if (how == placing::only_new) {
             struct stat st;
             if (::lstat(f.target.c_str(), &st) == 0) {
@@ -119,11 +119,11 @@ int write_scratch_files(const std::vector<file_to_write> &files, placing how) {
             ::unlink(temporary.c_str());
             if (linked) continue;
             if (error == EEXIST) return 1;
-            why = {vxp::file_step::link, temporary, error};
+            why = {vxp::file_step::link, temporary, error, f.target};
         } else if (vxp::rename_file(temporary, f.target)) {
             continue;
         } else {
-            why = {vxp::file_step::rename, temporary, errno};
+            why = {vxp::file_step::rename, temporary, errno, f.target};
         }
         ::unlink(temporary.c_str());
         return failed("problams in fwrite: ", why);
@@ -149,7 +149,9 @@ int write_temporaries(const std::vector<file_to_write> &files, std::vector<vxp::
         }
         const bool written = files[i].write(fd, pieces[i].temporary) == 0;
         if (!written) {
-            why = {vxp::file_step::write, pieces[i].temporary, errno};
+            const std::string &target = pieces[i].target;
+            why = {vxp::file_step::write, pieces[i].temporary, errno,
+                   first_named && i == 0 ? vxp::file_replace::resolved_target(target) : target};
             ::close(fd);
         }
         if (!written || !vxp::file_replace::finish_temporary(fd, pieces[i].temporary, why)) {
