@@ -74,7 +74,10 @@ public:
             if (step.path.empty()) return false;
             why = step;
         }
-        if (waiting_.stage() == vxp::put_stage::write) why.path = preview_;
+        if (waiting_.stage() == vxp::put_stage::write) {
+            why.path = preview_;
+            why.file.clear();
+        }
         failed = fr::failure_text(why);
         return false;
     }

@@ -63,7 +63,8 @@ std::string write_in_place(const std::string &from, const std::string &to) {
     // The name is not the world's: what is under it is replaced as it is, never through a link.
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return reason_of({file_step::rename, to, S_ISDIR(st.st_mode) ? EISDIR : EEXIST});
+        return reason_of(S_ISDIR(st.st_mode) ? failure{file_step::rename, to, EISDIR, "", vxp::failure_words::target_folder}
+                                             : failure{file_step::rename, to, EEXIST, "", vxp::failure_words::target_other});
     failure why;
     vxp::put_options options;
     options.named = false;

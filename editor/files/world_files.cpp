@@ -61,10 +61,15 @@ int ask(int message_number, vxp::box_buttons buttons) {
 // another reason, which it gives itself).
 std::string engine_step_failure(const std::string &temporary, const std::string &folder) {
     vxp::file_replace::failure failed = vxp::last_failed_step();
-    if (failed.path == temporary) failed.path = folder;
-    else if (failed.path.rfind(temporary + "/", 0) == 0)
-        failed.path = (folder == "/" ? std::string() : folder) + failed.path.substr(temporary.size());
-    else return "";
+    // (The file a temporary name of the engine's save stands for lies in the same folder.)
+    auto in_place_of_temporary = [&](std::string &path) {
+        if (path == temporary) path = folder;
+        else if (path.rfind(temporary + "/", 0) == 0) path = (folder == "/" ? std::string() : folder) + path.substr(temporary.size());
+        else return false;
+        return true;
+    };
+    if (!in_place_of_temporary(failed.path)) return "";
+    in_place_of_temporary(failed.file);
     return vxp::file_replace::failure_text(failed);
 }
 

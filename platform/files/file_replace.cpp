@@ -23,7 +23,27 @@ namespace shared {
 
 bool fail(failure &why, file_step step, const std::string &path) {
     why = {step, path, errno};
+    name_the_file(why);
     return false;
+}
+
+bool fail_rename(failure &why, const std::string &path) {
+    fail(why, file_step::rename, path);
+    if (why.error == EACCES || why.error == EPERM || why.error == EROFS) why.words = failure_words::refused;
+    return false;
+}
+
+failure in_the_way_failure(file_step step, const std::string &path, int error, bool kept) {
+    const bool folder = error == EISDIR;
+    const failure_words words = kept ? (folder ? failure_words::kept_name_folder : failure_words::kept_name_other)
+                                     : (folder ? failure_words::target_folder : failure_words::target_other);
+    return {step, path, error, std::string(), words};
+}
+
+failure refusal_failure(const std::string &path, int error) {
+    if (error == EISDIR) return in_the_way_failure(file_step::rename, path, error, false);
+    const bool refused = error == EACCES || error == EPERM || error == EROFS;
+    return {file_step::rename, path, error, std::string(), refused ? failure_words::refused : failure_words::step};
 }
 
 }  // namespace shared
@@ -32,6 +52,8 @@ namespace {
 
 using shared::aside_of;
 using shared::fail;
+using shared::fail_rename;
+using shared::in_the_way_failure;
 using shared::in_folder;
 using shared::made;
 using vxp::in_the_way;
@@ -56,20 +78,20 @@ bool same_file(const std::string &a, const std::string &b) {
 // first; a link, a folder or a pipe under the aside name is not the save's, and stays.
 bool put_aside(const std::string &target, const std::string &aside, failure &why) {
     if (const int error = in_the_way(aside)) {
-        why = {file_step::remove, aside, error};
+        why = in_the_way_failure(file_step::remove, aside, error, true);
         return false;
     }
     ::unlink(aside.c_str());
     if (link_file(target, aside)) return true;
     const bool no_links = errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK;
     if (!no_links) return fail(why, file_step::link, target);
-    return rename_file(target, aside) || fail(why, file_step::rename, target);
+    return rename_file(target, aside) || fail_rename(why, target);
 }
 
 // Puts the aside copy back over the target. When both are still links of the old file the rename
 // does nothing, and the aside name is removed.
 bool put_back(const std::string &aside, const std::string &target, failure &why) {
-    if (!rename_file(aside, target)) return fail(why, file_step::rename, aside);
+    if (!rename_file(aside, target)) return fail_rename(why, aside);
     if (exists(aside) && !remove_file(aside)) return fail(why, file_step::remove, aside);
     return true;
 }
@@ -182,7 +204,15 @@ int settle_journal(const std::string &first_target, failure &why) {
     std::vector<journal::entry> entries;
     switch (journal::read(journal, first_target, entries, why)) {
     case journal::found::none: return 0;
-    case journal::found::failed: return -1;
+    case journal::found::failed:
+        // A journal that stops every save of the set until it is dealt with says why.
+        switch (why.error) {
+        case EBADMSG: why.words = failure_words::journal_unreadable; break;
+        case EXDEV: why.words = failure_words::journal_elsewhere; break;
+        case EISDIR:
+        case EEXIST: why = in_the_way_failure(why.step, why.path, why.error, true); break;
+        }
+        return -1;
     case journal::found::read: break;
     }
     // A journal whose subfolder something else has taken since keeps its promise to nobody: it
@@ -194,7 +224,7 @@ int settle_journal(const std::string &first_target, failure &why) {
         switch (journal::file_of(e, folder, named_folder, file)) {
         case journal::reached::file: break;
         case journal::reached::nothing: file.clear(); break;
-        case journal::reached::taken: why = {file_step::remove, folder_of(file), EEXIST}; return -1;
+        case journal::reached::taken: why = in_the_way_failure(file_step::remove, folder_of(file), EEXIST, true); return -1;
         }
         files.push_back(file);
     }
@@ -267,14 +297,14 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         // A folder, a link or another file not plain in the way is never moved aside nor replaced:
         // it is not the save's to change, and the save fails before anything is renamed.
         if (const int error = in_the_way(files[i])) {
-            why = {file_step::rename, files[i], error};
+            why = in_the_way_failure(file_step::rename, files[i], error, false);
             remove_temporaries();
             return -1;
         }
         // Nor is a file read-only for all (by a privileged process either), or one this process may
         // not write: no writer of the system replaces it.
         if (const int refused = vxp::replace_refusal(files[i]); refused == EACCES || refused == EPERM) {
-            why = {file_step::rename, files[i], refused};
+            why = shared::refusal_failure(files[i], refused);
             remove_temporaries();
             return -1;
         }
@@ -283,7 +313,7 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         // The journal records what goes in, so that a settle undoes only what this save put there,
         // and where, relative to the folders a settle may act in.
         if (::lstat(pieces[i].temporary.c_str(), &st) != 0) {
-            fail(why, file_step::rename, pieces[i].temporary);
+            fail_rename(why, pieces[i].temporary);
             remove_temporaries();
             return -1;
         }
@@ -320,7 +350,7 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
             states[i].aside = true;
         }
         if (!rename_file(pieces[i].temporary, files[i])) {
-            fail(why, file_step::rename, pieces[i].temporary);
+            fail_rename(why, pieces[i].temporary);
             return give_up();
         }
         states[i].replaced = true;
@@ -367,45 +397,32 @@ std::string temporary_pattern(const std::string &target) { return shared::made_n
 std::string journal_of(const std::string &first_file) { return shared::made_name(first_file, made::journal); }
 
 std::string failure_text(const failure &why) {
-    // A temporary file (".vxsave~name.new-XXXXXX") stands for the file it was to become, a
-    // journal being written (".vxsave~name.journal-XXXXXX") is named by the set's first file, and
-    // a save's lock (".vxsave~name.lock") by the file it guards.
-    std::string file = why.path;
-    const std::string name = name_of(why.path);
-    made kind;
-    std::string_view key;
-    const bool made_name = shared::read_made_name(name, kind, key);
-    // The file a made name stands for, by its key (a cut one by the name it was cut from).
-    const bool stands_for = made_name && (shared::made_anew(kind) || (kind == made::lock && why.step == file_step::lock));
-    if (stands_for) {
-        const std::string target = shared::name_of_key_in(folder_of(why.path), key);
-        file = in_folder(folder_of(why.path), target.empty() ? std::string(key) : target);
-    }
-    const bool journal = stands_for && kind == made::journal_temporary;
-    if (why.step == file_step::lock && why.error == EWOULDBLOCK) return "another save of " + file + " is running";
-    if (why.step == file_step::remove && why.error == EXDEV)
+    const std::string &file = why.file.empty() ? why.path : why.file;
+    switch (why.words) {
+    case failure_words::save_running: return "another save of " + file + " is running";
+    case failure_words::journal_elsewhere:
         return "the journal " + file + " of a save killed among its renames was made through another name of the file "
                "(a link): the old files stay aside until the file is opened or saved through that name";
-    const bool kept_name = why.step == file_step::remove;
-    if (why.error == EBADMSG)
+    case failure_words::journal_unreadable:
         return "the journal " + file + " of a save killed among its renames cannot be read: the old files and their "
                "aside copies are kept, and no save of the file can be made until the journal is mended or removed";
-    if (kept_name && why.error == EISDIR)
+    case failure_words::kept_name_folder:
         return "the folder " + file + " has a name the save keeps for its own files: no save of the file can be "
                "made until it is removed";
-    if (kept_name && why.error == EEXIST)
+    case failure_words::kept_name_other:
         return file + ", a link or another file that is not a plain one, has a name the save keeps for its own "
                "files: no save of the file can be made until it is removed";
-    const bool in_place = why.step == file_step::rename || why.step == file_step::chmod || why.step == file_step::chown;
-    if (in_place && why.error == EISDIR)
+    case failure_words::target_folder:
         return file + " is a folder: the save does not replace it, and no save of the file can be made until it is "
                "removed";
-    if (in_place && why.error == EEXIST)
+    case failure_words::target_other:
         return file + " is a link or another file that is not a plain one: the save does not replace it, and no save "
                "of the file can be made until it is removed";
-    if (why.step == file_step::rename && (why.error == EACCES || why.error == EPERM || why.error == EROFS))
-        return file + ": " + std::strerror(why.error);  // refused before any step, as the editor's Save words it
-    const std::string what = (journal ? "the journal of file " : "file ") + file;
+    case failure_words::refused: return file + ": " + std::strerror(why.error);  // as the editor's Save words it
+    case failure_words::step:
+    case failure_words::journal_written: break;
+    }
+    const std::string what = (why.words == failure_words::journal_written ? "the journal of file " : "file ") + file;
     std::string text;
     switch (why.step) {
     case file_step::create: text = "failed creating " + what; break;
@@ -438,7 +455,11 @@ int open_temporary(const std::string &target, std::string &temporary, failure &w
     }
     file_step failed;
     if (!take_mode_of(fd, file, temporary, failed)) {
-        why = {failed, temporary, errno};
+        const int error = errno;
+        // (A target not a plain file is met here when it is put there after the caller's checks.)
+        why = error == EISDIR || error == EEXIST ? in_the_way_failure(failed, temporary, error, false)
+                                                 : failure{failed, temporary, error};
+        why.file = file;
         ::close(fd);
         ::unlink(temporary.c_str());
         return -1;
@@ -511,7 +532,7 @@ int prepare(const std::string &first_target, const std::function<bool(std::strin
     if (blocked.empty()) return 0;
     lock.release();
     const int error = in_the_way(blocked);
-    why = {file_step::remove, blocked, error ? error : EEXIST};
+    why = in_the_way_failure(file_step::remove, blocked, error ? error : EEXIST, true);
     return -1;
 }
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "replace_shared.h"
 #include "vxplatform/file_names.h"
 
 namespace vxp {
@@ -25,6 +26,7 @@ thread_local step_failure last_failure;
 bool failed(file_step step, const std::string &path) {
     const int error = errno;
     last_failure = {step, path, error};
+    file_replace::shared::name_the_file(last_failure);
     errno = error;
     return false;
 }

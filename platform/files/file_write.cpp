@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "replace_shared.h"
 #include "vxplatform/file_names.h"
 #include "vxplatform/file_steps.h"
 
@@ -48,12 +49,12 @@ bool write_temporary(const std::string &target, const file_writer &write, guardi
     stage = put_stage::write;
     bool closed = false;
     if (const int error = write(fd, temporary)) {
-        why = {file_step::write, temporary, error};
+        why = {file_step::write, temporary, error, named ? fr::resolved_target(target) : target};
         ::close(fd);
     } else if (guard != guarding::own_folder) {
         closed = fr::finish_temporary(fd, temporary, why);
     } else if (!(closed = close_file(fd, temporary))) {
-        why = {file_step::close, temporary, errno};
+        why = {file_step::close, temporary, errno, target};
     }
     if (!closed) {
         ::unlink(temporary.c_str());
@@ -80,7 +81,7 @@ int link_in(const fr::piece &p, bool own_folder, bool synced, fr::failure &why) 
             return 1;
         }
         if (!rename_file(p.temporary, p.target)) {
-            why = {file_step::rename, p.temporary, errno};
+            why = {file_step::rename, p.temporary, errno, p.target};
             ::unlink(p.temporary.c_str());
             return -1;
         }
@@ -90,7 +91,7 @@ int link_in(const fr::piece &p, bool own_folder, bool synced, fr::failure &why) 
     }
     if (!linked) {
         if (error == EEXIST) return 1;
-        why = {file_step::link, p.temporary, error};
+        why = {file_step::link, p.temporary, error, p.target};
         return -1;
     }
     const std::string folder = fr::folder_of(p.target);
@@ -202,7 +203,10 @@ int files_beside::put(fr::failure &why) {
     } else {
         for (std::size_t i = 0; i < all.size() && result == 0; ++i)
             if (!rename_file(all[i].temporary, all[i].target)) {
-                why = {file_step::rename, all[i].temporary, errno};
+                // A file of the caller's own is said as itself; a synced one (a set's journal) as
+                // the file it was made for, and a rename its folder refuses as a refusal.
+                if (options_.guard == guarding::own_folder_synced) fr::shared::fail_rename(why, all[i].temporary);
+                else why = {file_step::rename, all[i].temporary, errno, all[i].target};
                 result = -1;
                 for (std::size_t j = i; j < all.size(); ++j) ::unlink(all[j].temporary.c_str());
             }
@@ -235,7 +239,7 @@ bool write_beside(const std::string &target, bool named, const file_writer &writ
 bool replace_file_with(const std::string &path, std::string_view bytes, fr::failure &why) {
     const std::string file = file_named_by(path);
     if (const int refused = replace_refusal(file)) {
-        why = {file_step::rename, path, refused};
+        why = file_replace::shared::refusal_failure(path, refused);
         return false;
     }
     const file_writer write = [&](int fd, const std::string &temporary) {
@@ -245,7 +249,10 @@ bool replace_file_with(const std::string &path, std::string_view bytes, fr::fail
     // The caller knows the file by the name it gave: a step on the file or on its temporary file
     // is said of that name. Other names (a folder in the way of an aside copy, a folder that
     // would not sync) are said as they are.
-    if (!written && (why.path == file || is_temporary_of(why.path, file))) why.path = path;
+    if (!written && (why.path == file || is_temporary_of(why.path, file))) {
+        why.path = path;
+        why.file.clear();
+    }
     return written;
 }
 

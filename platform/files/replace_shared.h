@@ -47,7 +47,20 @@ inline std::string aside_of(const std::string &target) { return made_name(target
 // The file a running save of the target holds its lock on.
 inline std::string lock_of(const std::string &target) { return made_name(target, made::lock); }
 
-// `why` set from errno; false, for a caller's return.
+// A step on a name a save makes anew (a temporary file, a journal being written) is of the file it
+// stands for: `why` names that file (by the name a cut key was cut from), in the words for a
+// journal for one being written. Nothing for another name.
+void name_the_file(failure &why);
+// `why` set from errno, naming the file as name_the_file does; false, for a caller's return.
 bool fail(failure &why, file_step step, const std::string &path);
+// The same for a rename, which a folder may refuse (EACCES, EPERM, EROFS): told as a file refused
+// before any step is.
+bool fail_rename(failure &why, const std::string &path);
+// Something not a plain file under a name (`error` as in_the_way gives it: EISDIR for a folder):
+// under one of the names the save keeps for its own files when `kept`, else where the save would
+// put a file.
+failure in_the_way_failure(file_step step, const std::string &path, int error, bool kept);
+// A file a save may not replace, as replace_refusal gives it (`error`), met before any step.
+failure refusal_failure(const std::string &path, int error);
 
 }  // namespace vxp::file_replace::shared

@@ -109,7 +109,9 @@ int lock_save(const std::string &first_target, save_lock &lock, step_failure &wh
     int error = 0;
     const int fd = lock_files::open_locked(file, true, error);
     if (fd < 0) {
-        why = {file_step::lock, file, error};
+        // Told by the file it guards.
+        why = {file_step::lock, file, error, resolved_target(first_target),
+               error == EWOULDBLOCK ? failure_words::save_running : failure_words::step};
         return -1;
     }
     lock.fd_ = fd;

@@ -103,6 +103,17 @@ std::string name_of_key(std::string_view key, const std::vector<std::string> &na
     return std::string();
 }
 
+void name_the_file(failure &why) {
+    const std::string name = name_of(why.path);
+    made kind;
+    std::string_view key;
+    if (!read_made_name(name, kind, key) || !made_anew(kind)) return;
+    const std::string folder = folder_of(why.path);
+    const std::string target = name_of_key_in(folder, key);
+    why.file = in_folder(folder, target.empty() ? std::string(key) : target);
+    if (kind == made::journal_temporary) why.words = failure_words::journal_written;
+}
+
 std::string name_of_key_in(const std::string &folder, std::string_view key) {
     std::vector<std::string> names;
     if (is_cut(key))

@@ -98,7 +98,7 @@ void pvs_close_visited_points_file() {
         const std::string temporary = db.visited_points_temporary ? db.visited_points_temporary : "";
         const std::string target = db.visited_points_path ? db.visited_points_path : "";
         // Written whole, on the disk and closed before it replaces the last recording.
-        fr::failure why{vxp::file_step::write, temporary, db.visited_points_write_error};
+        fr::failure why{vxp::file_step::write, temporary, db.visited_points_write_error, target};
         bool saved = !why.error && fr::finish_temporary(db.visited_points_fd, temporary, why);
         if (db.visited_points_write_error) ::close(db.visited_points_fd);
         db.visited_points_fd = -1;

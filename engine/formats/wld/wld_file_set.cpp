@@ -94,7 +94,7 @@ bool file_set::flush() {
     const bool ok = vxp::write_bytes(fd_, buffer_.data(), buffer_.size(), files_.back().temporary);
     buffer_.clear();
     if (!ok) {
-        report_failure({vxp::file_step::write, files_.back().temporary, errno});
+        report_failure({vxp::file_step::write, files_.back().temporary, errno, vxp::file_replace::resolved_target(files_.back().target)});
         failed_ = true;
     }
     return ok;

@@ -4,6 +4,7 @@
 // full disk, a failing device or a refusing file system would, and see what the writer makes of it.
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vxplatform/api.h"
@@ -18,11 +19,35 @@ enum class file_step {
 // The step's name, for test output ("rename").
 VXP_API const char *file_step_name(file_step step);
 
-// A step that failed: which, the path it was given and the errno.
+// What a failure means to the one who named the file, beyond the step and its reason: the words
+// file_replace::failure_text tells it in.
+enum class failure_words {
+    step,                // "failed writing file F (reason)"
+    journal_written,     // a step on a set's journal being written, F the set's first file
+    save_running,        // F's lock held by another save
+    journal_elsewhere,   // a journal F made through another name of the file (a link)
+    journal_unreadable,  // a journal F that cannot be read whole
+    kept_name_folder,    // a folder F under a name the save keeps for its own files
+    kept_name_other,     // a link or another file not plain F under such a name
+    target_folder,       // a folder F where the save would put a file
+    target_other,        // a link or another file not plain F there
+    refused,             // F refused before any step (read-only, no permission): "F: reason"
+};
+
+// A step that failed: which, the path it was given and the errno; and what it means, where the
+// one that failed knows it: the file as the user knows it ("" for `path` itself, as the steps
+// below record it: a name a save made beside a file stands for that file) and the words.
 struct step_failure {
+    step_failure() = default;
+    step_failure(file_step step, std::string path, int error, std::string file = std::string(),
+                 failure_words words = failure_words::step)
+        : step(step), path(std::move(path)), error(error), file(std::move(file)), words(words) {}
+
     file_step step = file_step::create;
     std::string path;
     int error = 0;
+    std::string file;
+    failure_words words = failure_words::step;
 };
 
 // The last of the steps below that failed on this thread (an empty path while none has since the

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,42 +21,106 @@ using vxp::file_step;
 using vxp::file_replace::failure;
 using vxp::file_replace::failure_text;
 
-// The file the user knows is named, never a temporary one, and the reason is the system's own.
+// The file the user knows is named, never a temporary one, and the reason is the system's own. A
+// step refused on a name a save makes anew is said of the file the name stands for.
 TEST(FailureText, NamesTheFileAndTheReason) {
     const std::string temporary = vxp::file_replace::temporary_pattern("/w/bitmaps/BRICK.jpg");
     const struct {
-        failure why;
+        file_step step;
+        std::string path;
+        int error;
         std::string text;
     } cases[] = {
-        {{file_step::write, "/w/.vxsave~w.wld.new-a1B2c3", ENOSPC},
-         "failed writing file /w/w.wld (No space left on device)"},
-        {{file_step::create, temporary, ENOENT},
-         "failed creating file /w/bitmaps/BRICK.jpg (No such file or directory)"},
-        {{file_step::close, "/w/.vxsave~w.001.new-zzzzzz", EIO}, "failed closing file /w/w.001 (Input/output error)"},
-        {{file_step::sync_folder, "/w", EIO}, "failed syncing folder /w (Input/output error)"},
-        {{file_step::write, "/w/.vxsave~w.wld.journal-q1w2e3", ENOSPC},
+        {file_step::write, "/w/.vxsave~w.wld.new-a1B2c3", ENOSPC, "failed writing file /w/w.wld (No space left on device)"},
+        {file_step::create, temporary, ENOENT, "failed creating file /w/bitmaps/BRICK.jpg (No such file or directory)"},
+        {file_step::close, "/w/.vxsave~w.001.new-zzzzzz", EIO, "failed closing file /w/w.001 (Input/output error)"},
+        {file_step::sync_folder, "/w", EIO, "failed syncing folder /w (Input/output error)"},
+        {file_step::write, "/w/.vxsave~w.wld.journal-q1w2e3", ENOSPC,
          "failed writing the journal of file /w/w.wld (No space left on device)"},
-        // The names the save keeps for itself are named as they are.
-        {{file_step::remove, "/w/.vxsave~w.wld.journal", EBADMSG},
-         "the journal /w/.vxsave~w.wld.journal of a save killed among its renames cannot be read: the old files and "
-         "their aside copies are kept, and no save of the file can be made until the journal is mended or removed"},
-        {{file_step::remove, "/w/.vxsave~w.wld.old", EISDIR},
-         "the folder /w/.vxsave~w.wld.old has a name the save keeps for its own files: no save of the file can be "
-         "made until it is removed"},
-        {{file_step::remove, "/w/.vxsave~w.wld.old", EEXIST},
-         "/w/.vxsave~w.wld.old, a link or another file that is not a plain one, has a name the save keeps for its "
-         "own files: no save of the file can be made until it is removed"},
-        {{file_step::rename, "/w/w.001", EEXIST},
-         "/w/w.001 is a link or another file that is not a plain one: the save does not replace it, and no save of "
-         "the file can be made until it is removed"},
-        // A link planted after the check is met where the new file takes the old one's mode.
-        {{file_step::chmod, "/w/.vxsave~w.001.new-abcdef", EEXIST},
-         "/w/w.001 is a link or another file that is not a plain one: the save does not replace it, and no save of "
-         "the file can be made until it is removed"},
-        {{file_step::rename, "/w/w.001", EISDIR},
-         "/w/w.001 is a folder: the save does not replace it, and no save of the file can be made until it is removed"},
     };
-    for (const auto &c : cases) EXPECT_EQ(failure_text(c.why), c.text);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        vxp::forget_failed_step();
+        {
+            vxtest::failing_step failing(c.step, c.error);
+            std::string path = c.path;
+            switch (c.step) {
+            case file_step::write: vxp::write_bytes(-1, "x", 1, path); break;
+            case file_step::create: vxp::create_unique_file(path); break;
+            case file_step::close: vxp::close_file(-1, path); break;
+            default: vxp::sync_folder(path); break;
+            }
+            ASSERT_TRUE(failing.failed());
+        }
+        EXPECT_EQ(vxp::file_replace::failure_text(vxp::last_failed_step()), c.text);
+    }
+}
+
+// What stops a save is said where the save meets it: the names the save keeps for itself are
+// named as they are, and a file the save would replace by the name the user knows.
+TEST(FailureText, SaysWhatStopsASave) {
+    namespace fs = std::filesystem;
+    namespace fr = vxp::file_replace;
+    vxtest::scratch_dir dir;
+    const std::string top = dir.file("w.wld"), member = dir.file("w.001");
+    auto put = [](const std::string &path, const char *text) { std::ofstream(path, std::ios::binary) << text; };
+    auto prepared = [&] {
+        fr::save_lock lock;
+        failure why;
+        return fr::prepare(top, [](std::string_view) { return true; }, lock, why) == 0 ? std::string("prepared")
+                                                                                          : fr::failure_text(why);
+    };
+    // A set of the top file and its member, each new file written beside its target; `meanwhile`
+    // runs before the files go in.
+    auto replaced = [&](const std::function<void()> &meanwhile) {
+        std::vector<fr::piece> pieces;
+        failure why;
+        for (const std::string &target : {top, member}) {
+            std::string temporary;
+            const int fd = fr::open_temporary(target, temporary, why, target == top);
+            if (fd < 0) return fr::failure_text(why);
+            if (!vxp::write_bytes(fd, "new", 3, temporary) || !fr::finish_temporary(fd, temporary, why))
+                return std::string("not written");
+            pieces.push_back({target, temporary});
+        }
+        meanwhile();
+        return fr::replace(pieces, why) == 0 ? std::string("replaced") : fr::failure_text(why);
+    };
+    put(top, "old");
+    put(member, "old 1");
+    const std::string aside = dir.file(".vxsave~w.wld.old"), journal = dir.file(".vxsave~w.wld.journal");
+
+    fs::create_directory(aside);
+    EXPECT_EQ(prepared(), "the folder " + aside + " has a name the save keeps for its own files: no save of the file "
+                          "can be made until it is removed");
+    fs::remove(aside);
+    fs::create_symlink("w.wld", aside);
+    EXPECT_EQ(prepared(), aside + ", a link or another file that is not a plain one, has a name the save keeps for its "
+                          "own files: no save of the file can be made until it is removed");
+    fs::remove(aside);
+    put(journal, "vxsave journal 3\nnamed 1 2\n1 12 3 4.000000005 0 w.0");  // cut short
+    EXPECT_EQ(prepared(), "the journal " + journal + " of a save killed among its renames cannot be read: the old files "
+                          "and their aside copies are kept, and no save of the file can be made until the journal is "
+                          "mended or removed");
+    fs::remove(journal);
+
+    // Met where the new file takes the old one's mode, or where it goes in.
+    const std::string folder_words =
+        member + " is a folder: the save does not replace it, and no save of the file can be made until it is removed";
+    const std::string link_words = member + " is a link or another file that is not a plain one: the save does not "
+                                            "replace it, and no save of the file can be made until it is removed";
+    auto folder_in_the_way = [&] { fs::remove(member), fs::create_directory(member); };
+    auto link_in_the_way = [&] { fs::remove_all(member), fs::create_symlink("w.wld", member); };
+    folder_in_the_way();
+    EXPECT_EQ(replaced([] {}), folder_words);
+    link_in_the_way();
+    EXPECT_EQ(replaced([] {}), link_words);
+    fs::remove(member);
+    EXPECT_EQ(replaced(folder_in_the_way), folder_words);
+    fs::remove(member);
+    EXPECT_EQ(replaced(link_in_the_way), link_words);
+    fs::remove(member);
+    EXPECT_EQ(replaced([] {}), "replaced");
 }
 
 // The journal's public name is the one a set save and the settle use: a journal there that cannot
