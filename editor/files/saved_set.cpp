@@ -168,6 +168,7 @@ std::string WorldFiles::copy_across(const std::string &from, const std::string &
     const std::string &copy = written.temporary;
     if (copied) return copy;
     why.path = to;
+    why.file.clear();
     reason = reason_of(why);
     return "";
 }

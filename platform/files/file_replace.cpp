@@ -105,7 +105,15 @@ bool write_small_file(const std::string &path, std::string temporary, const std:
     const file_writer write = [&](int fd, const std::string &temporary) {
         return write_bytes(fd, text.data(), text.size(), temporary) ? 0 : errno;
     };
-    return put_files({{path, write}}, options, why) == 0;
+    if (put_files({{path, write}}, options, why) == 0) return true;
+    // A step on the temporary file is one of writing the file it was made for (a set's journal:
+    // its first file); a refused rename is said as put_files says it.
+    if (why.step != file_step::rename) {
+        why.file.clear();
+        why.words = failure_words::step;
+        shared::name_the_file(why);
+    }
+    return false;
 }
 
 struct piece_state {
