@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "core/files/file_helpers.h"
 #include "core/groups/group.h"
@@ -39,6 +40,24 @@ void settle_save_of(const char *path) {
         reportf("engine_read_world_design: %s\n", vxp::file_replace::failure_text(why).c_str());
 }
 
+// Before a save of a file written whole with its pictures, as a text world's set does: takes the
+// save's lock and settles what a save of the file killed among its renames left, whose journal puts
+// back the older pictures that save replaced. The pictures' own preparation would otherwise find
+// their aside copies beside whole files and remove them first, and a save that then failed would
+// leave the old world with the new pictures. The lock goes again at once: the file's own put takes
+// it. 0, or -1 (reported) when the save must not go on (another save of the file runs, or what was
+// left cannot be settled).
+int settle_before_save(const char *path) {
+    const std::string target = native_path(path);
+    const std::string name = vxp::file_replace::name_of(target);
+    vxp::file_replace::save_lock lock;
+    vxp::file_replace::failure why;
+    if (vxp::file_replace::prepare(target, [&](std::string_view n) { return n == name; }, lock, why) == 0) return 0;
+    vxp::keep_failed_step(why);
+    reportf("engine_save: %s\n", vxp::file_replace::failure_text(why).c_str());
+    return -1;
+}
+
 }  // namespace
 
 int engine_read_world_design(const char *folder, const char *file_name, int *) {
@@ -68,6 +87,7 @@ int engine_save(const char *path, group *g, int flags) {
         const std::string without = std::string(path, std::string(path).size() - extension.size() - 1);
         return engine_save_wld_format(without.c_str(), extension.c_str(), g, flags);
     }
+    if ((is_binary(extension) || is(extension, "x")) && settle_before_save(path) != 0) return -1;
     if (is_binary(extension)) return engine_save_binary_world(path, g, flags);
     if (is(extension, "x")) {
         // The bitmaps go beside the mesh, in the folder of the file itself, before it: those this

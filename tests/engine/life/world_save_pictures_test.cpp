@@ -427,7 +427,9 @@ bool made_by_a_save(const std::string &below) { return fs::path(below).filename(
 
 // A save of .jbm pictures over older pairs, killed before any step of its files: once the world is
 // settled as its next load settles it, the folder holds the old world with its old pairs or the new
-// world with its new ones, never the old world with new pictures.
+// world with its new ones, never the old world with new pictures; so too where the next action is
+// a save that fails as its world file would go in (what that save settles first must not take the
+// old pairs' aside copies before the world's journal puts them back).
 TEST_F(WorldSavePictures, ASaveKilledOverOlderJbmPairsLeavesOneWholeWorld) {
     struct kill_at {
         int count = 0, at = -1;
@@ -459,18 +461,36 @@ TEST_F(WorldSavePictures, ASaveKilledOverOlderJbmPairsLeavesOneWholeWorld) {
         const tree_image saved_world = image_of(out);
         for (int at = 0; at < counting.count; ++at) {
             SCOPED_TRACE("killed before step " + std::to_string(at));
-            restore(out, old);
-            ASSERT_TRUE(vxtest::killed_in_child([&] {
-                kill_at kill;
-                kill.at = at;
-                const vxtest::file_step_hook_guard seam(&kill_at::hook, &kill);
-                save(world, jbm_save | kind.flags);
-            }));
-            vxp::file_replace::failure why;
-            EXPECT_EQ(vxp::file_replace::settle_interrupted(world, why), 0) << vxp::file_replace::failure_text(why);
-            const tree_image after = without_made_names(image_of(out));
-            EXPECT_TRUE(after == without_made_names(old) || after == without_made_names(saved_world))
-                << "left:\n" << listing(after);
+            for (const bool then_a_failing_save : {false, true}) {
+                SCOPED_TRACE(then_a_failing_save ? "then a save that fails" : "then a load");
+                restore(out, old);
+                ASSERT_TRUE(vxtest::killed_in_child([&] {
+                    kill_at kill;
+                    kill.at = at;
+                    const vxtest::file_step_hook_guard seam(&kill_at::hook, &kill);
+                    save(world, jbm_save | kind.flags);
+                }));
+                if (then_a_failing_save) {
+                    bool refused = false;
+                    int result;
+                    {
+                        const vxtest::file_step_hook_guard seam([&](vxp::file_step step, const std::string &path) {
+                            if (refused || step != vxp::file_step::rename || path == world || target_of(path) != world)
+                                return vxtest::file_step_hook_guard::no_waiting(step);
+                            refused = true;
+                            return EPERM;
+                        });
+                        result = save(world, jbm_save | kind.flags);
+                    }
+                    EXPECT_TRUE(refused) << "the save did not reach its world file";
+                    EXPECT_EQ(result, -1);
+                }
+                vxp::file_replace::failure why;
+                EXPECT_EQ(vxp::file_replace::settle_interrupted(world, why), 0) << vxp::file_replace::failure_text(why);
+                const tree_image after = without_made_names(image_of(out));
+                EXPECT_TRUE(after == without_made_names(old) || after == without_made_names(saved_world))
+                    << "left:\n" << listing(after);
+            }
         }
     }
 }
