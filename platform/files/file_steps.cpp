@@ -209,8 +209,11 @@ bool list_folder(const std::string &folder, std::vector<folder_entry> &entries) 
         const std::string name = e->d_name;
         if (name != "." && name != "..") {
             const std::string path = folder + "/" + name;
+            // The kind the folder tells of its entry, looked up only where it tells none.
             struct stat st {};
-            const bool known = ::lstat(path.c_str(), &st) == 0;
+            bool known = true;
+            if (e->d_type == DT_UNKNOWN) known = ::lstat(path.c_str(), &st) == 0;
+            else st.st_mode = DTTOIF(e->d_type);
             folder_entry entry{name, known && S_ISDIR(st.st_mode), false};
             if (known && S_ISLNK(st.st_mode)) {
                 struct stat target {};
