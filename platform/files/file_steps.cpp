@@ -130,7 +130,7 @@ bool close_file(int fd, const std::string &path) {
     return ::close(fd) == 0 || failed(file_step::close, path);
 }
 
-bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed) {
+bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed, int new_mode) {
     struct hooked {
         const std::string &path;
         static int check(vxp::mode_step step, void *context) {
@@ -139,7 +139,7 @@ bool take_mode_of(int fd, const std::string &target, const std::string &path, fi
         }
     } hook{path};
     vxp::mode_step step;
-    const int error = vxp::take_mode_of(fd, target, step, &hooked::check, &hook);
+    const int error = vxp::take_mode_of(fd, target, step, &hooked::check, &hook, new_mode);
     failed = step == vxp::mode_step::chown ? file_step::chown : file_step::chmod;
     errno = error;
     return error == 0 || vxp::failed(failed, path);

@@ -59,8 +59,10 @@ VXP_API bool sync_file(int fd, const std::string &path);
 VXP_API bool close_file(int fd, const std::string &path);
 // Gives the file the mode of `target` and its owner and group where the process may (changing
 // them is allowed to be refused, a failed mode is not); a missing target gives the mode a new
-// file would get (0666 less the umask). On failure `failed` says which step it was.
-VXP_API bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed);
+// file would get (0666 less the umask; `new_mode` where the caller read it before, new_file_mode).
+// On failure `failed` says which step it was.
+VXP_API bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed,
+                          int new_mode = -1);
 VXP_API bool link_file(const std::string &from, const std::string &to);
 VXP_API bool rename_file(const std::string &from, const std::string &to);
 VXP_API bool remove_file(const std::string &path);
