@@ -172,6 +172,27 @@ bool sync_folder(const std::string &folder) {
     return synced || failed(file_step::sync_folder, folder);
 }
 
+bool sync_file_system(const std::string &folder, const std::vector<std::string> &files,
+                      const std::vector<std::string> &folders) {
+    bool refused, runs = false;
+    for (const std::string &file : files) {
+        if (sync_runs(file_step::sync, file, refused)) runs = true;
+        else if (refused) return false;
+    }
+    for (const std::string &inner : folders) {
+        if (sync_runs(file_step::sync_folder, inner, refused)) runs = true;
+        else if (refused) return false;
+    }
+    if (!runs) return true;
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return failed(file_step::sync_folder, folder);
+    const bool synced = ::syncfs(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced || failed(file_step::sync_folder, folder);
+}
+
 bool lock_file(int fd, const std::string &path) {
     if (!allowed(file_step::lock, path)) return false;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0)

@@ -68,6 +68,11 @@ VXP_API bool rename_file(const std::string &from, const std::string &to);
 VXP_API bool remove_file(const std::string &path);
 // Makes the folder's entries (names made, renamed, removed) durable.
 VXP_API bool sync_folder(const std::string &folder);
+// Makes the files, their folders' entries and `folder`'s durable with one sync of the file system
+// `folder` lies on (all of them lie on it): the hook is asked of each file as for its sync
+// (sync_file) and of each folder as for sync_folder, and the first it refuses fails the whole.
+VXP_API bool sync_file_system(const std::string &folder, const std::vector<std::string> &files,
+                              const std::vector<std::string> &folders);
 // Takes an exclusive lock (flock) on the open file without waiting: EWOULDBLOCK while another
 // open of it holds one; another errno where the file system refuses locks (some network ones
 // lock only files open for writing, and refuse the rest).
