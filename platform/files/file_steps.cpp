@@ -17,6 +17,9 @@
 namespace vxp {
 namespace {
 
+// At most as many files and folders as this are synced each on its own by sync_file_system.
+constexpr std::size_t few_to_sync = 32;
+
 file_step_hook step_hook = nullptr;
 void *step_hook_context = nullptr;
 thread_local step_failure last_failure;
@@ -184,6 +187,23 @@ bool sync_file_system(const std::string &folder, const std::vector<std::string> 
         else if (refused) return false;
     }
     if (!runs) return true;
+    // A file system's sync goes through all it holds: a few files are synced each on its own.
+    auto sync_one = [](const std::string &path, int flags, file_step step) {
+        const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+        if (fd < 0) return failed(step, path);
+        const bool synced = ::fsync(fd) == 0;
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return synced || failed(step, path);
+    };
+    if (files.size() + folders.size() <= few_to_sync) {
+        for (const std::string &file : files)
+            if (!sync_one(file, O_NOFOLLOW, file_step::sync)) return false;
+        for (const std::string &inner : folders)
+            if (!sync_one(inner, O_DIRECTORY, file_step::sync_folder)) return false;
+        return true;
+    }
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return failed(file_step::sync_folder, folder);
     const bool synced = ::syncfs(fd) == 0;
