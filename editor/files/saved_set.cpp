@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include <vxplatform/file_names.h>
 #include <vxplatform/file_replace.h>
 #include <vxplatform/file_steps.h>
 #include <vxplatform/file_write.h>
@@ -41,12 +42,12 @@ bool is_picture(const std::string &name) {
 std::string reason_of(const failure &why) { return vxp::file_replace::failure_text(why); }
 
 // Gives the saved file the mode and owner of the file it replaces (through the platform's checked
-// steps): "", or the reason naming `target`.
-std::string take_mode(const std::string &saved, const std::string &replaced, const std::string &target) {
+// steps; a new file's mode is `new_mode`, read once for the save): "", or the reason naming `target`.
+std::string take_mode(const std::string &saved, const std::string &replaced, const std::string &target, int new_mode) {
     const int fd = ::open(saved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return saved + ": " + error_text(errno);
     file_step failed;
-    const bool taken = vxp::take_mode_of(fd, replaced, saved, failed);
+    const bool taken = vxp::take_mode_of(fd, replaced, saved, failed, new_mode);
     const int error = errno;
     ::close(fd);
     return taken ? std::string() : target + ": " + error_text(error);
@@ -203,9 +204,11 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         set.push_back({p.to, from});
         modes_of.push_back(p.mode_of);
     }
-    // Each file takes the mode and owner of the file it replaces.
+    // Each file takes the mode and owner of the file it replaces; a new file the mode of one.
+    const int new_mode = vxp::new_file_mode();
     for (std::size_t i = 0; i < set.size(); ++i)
-        if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target); !failed.empty()) return give_up(failed);
+        if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target, new_mode); !failed.empty())
+            return give_up(failed);
     for (const std::string &cache : plan.stale_caches) vxp::remove_file(cache);
     for (const SavedSetPlan::Placement &p : plan.placements)
         if (p.how == How::one_by_one)

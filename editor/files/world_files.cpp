@@ -73,17 +73,6 @@ std::string engine_step_failure(const std::string &temporary, const std::string 
     return vxp::file_replace::failure_text(failed);
 }
 
-// Makes a file's content durable through the platform's checked sync: false with errno set.
-bool sync_file_at(const std::string &path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = vxp::sync_file(fd, path);
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return synced;
-}
-
 // The extensions the engine's save accepts (none at all passes its checks too). Another one is
 // refused here, so that the user gets one report rather than the engine's box and then ours.
 bool engine_takes_extension(const std::string &name) {
@@ -228,20 +217,21 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
 }
 
 std::string WorldFiles::sync_tree(const std::string &path) {
-    std::vector<vxp::folder_entry> entries;
-    if (!vxp::list_folder(path, entries)) return path + ": " + error_text(errno);
-    for (const vxp::folder_entry &entry : entries) {
-        if (entry.name == TemporaryFolder::kLockName) continue;
-        std::string inner = path + "/" + entry.name;
-        if (entry.is_folder) {
-            std::string reason = sync_tree(inner);
-            if (!reason.empty()) return reason;
-        } else if (!sync_file_at(inner)) {
-            return inner + ": " + error_text(errno);
+    // The files and folders below `path`, then one sync of the file system they lie on: the save's
+    // temporary folder lies beside the world file, and nothing in it is a link.
+    std::vector<std::string> files, folders{path};
+    for (std::size_t at = 0; at < folders.size(); ++at) {
+        std::vector<vxp::folder_entry> entries;
+        if (!vxp::list_folder(folders[at], entries)) return folders[at] + ": " + error_text(errno);
+        for (const vxp::folder_entry &entry : entries) {
+            if (at == 0 && entry.name == TemporaryFolder::kLockName) continue;
+            (entry.is_folder ? folders : files).push_back(folders[at] + "/" + entry.name);
         }
     }
-    if (!vxp::sync_folder(path)) return path + ": " + error_text(errno);
-    return "";
+    vxp::forget_failed_step();
+    if (vxp::sync_file_system(path, files, folders)) return "";
+    const int error = errno;
+    return vxp::last_failed_step().path + ": " + error_text(error);
 }
 
 void WorldFiles::TemporaryFolder::release() {

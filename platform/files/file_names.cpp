@@ -70,13 +70,16 @@ int in_the_way(const std::string &path) {
     return kind_in_the_way(st);
 }
 
-int take_mode_of(int fd, const std::string &replaced, mode_step &failed, mode_step_check check, void *context) {
+int new_file_mode() { return static_cast<int>(0666 & ~process_umask()); }
+
+int take_mode_of(int fd, const std::string &replaced, mode_step &failed, mode_step_check check, void *context,
+                 int new_mode) {
     failed = mode_step::chmod;
     struct stat old;
     if (::lstat(replaced.c_str(), &old) != 0) {
         if (errno != ENOENT) return errno;
         if (int e = refused(mode_step::chmod, check, context)) return e;
-        return ::fchmod(fd, 0666 & ~process_umask()) == 0 ? 0 : errno;
+        return ::fchmod(fd, static_cast<mode_t>(new_mode < 0 ? new_file_mode() : new_mode)) == 0 ? 0 : errno;
     }
     if (const int error = kind_in_the_way(old)) return error;
     // The owner first: a change of owner clears the set-id bits the mode then puts back.

@@ -298,20 +298,23 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
     };
     const bool set = pieces.size() > 1;
     const std::string named_folder = folder_of(pieces.front().target);
+    journal::folders_seen folders_seen;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         files.push_back(i == 0 ? resolved_target(pieces[i].target) : pieces[i].target);
         struct stat st;
         states[i].had_old = ::lstat(files[i].c_str(), &st) == 0;
+        // A name nothing holds (the most of a first save's) has nothing in the way, nothing refused.
+        const bool missing = !states[i].had_old && errno == ENOENT;
         // A folder, a link or another file not plain in the way is never moved aside nor replaced:
         // it is not the save's to change, and the save fails before anything is renamed.
-        if (const int error = in_the_way(files[i])) {
+        if (const int error = missing ? 0 : in_the_way(files[i])) {
             why = in_the_way_failure(file_step::rename, files[i], error, false);
             remove_temporaries();
             return -1;
         }
         // Nor is a file read-only for all (by a privileged process either), or one this process may
         // not write: no writer of the system replaces it.
-        if (const int refused = vxp::replace_refusal(files[i]); refused == EACCES || refused == EPERM) {
+        if (const int refused = missing ? 0 : vxp::replace_refusal(files[i]); refused == EACCES || refused == EPERM) {
             why = shared::refusal_failure(files[i], refused);
             remove_temporaries();
             return -1;
@@ -327,7 +330,7 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         }
         entries[i].had_old = states[i].had_old;
         entries[i].written = journal::identity_of(st);
-        if (set && !journal::place(files[i], pieces.front().target, entries[i])) {
+        if (set && !journal::place(files[i], pieces.front().target, entries[i], folders_seen)) {
             why = {file_step::rename, files[i], EINVAL};
             remove_temporaries();
             return -1;

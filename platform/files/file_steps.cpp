@@ -18,6 +18,9 @@
 namespace vxp {
 namespace {
 
+// At most as many files and folders as this are synced each on its own by sync_file_system.
+constexpr std::size_t few_to_sync = 32;
+
 file_step_hook step_hook = nullptr;
 void *step_hook_context = nullptr;
 thread_local step_failure last_failure;
@@ -132,7 +135,7 @@ bool close_file(int fd, const std::string &path) {
     return ::close(fd) == 0 || failed(file_step::close, path);
 }
 
-bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed) {
+bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed, int new_mode) {
     struct hooked {
         const std::string &path;
         static int check(vxp::mode_step step, void *context) {
@@ -141,7 +144,7 @@ bool take_mode_of(int fd, const std::string &target, const std::string &path, fi
         }
     } hook{path};
     vxp::mode_step step;
-    const int error = vxp::take_mode_of(fd, target, step, &hooked::check, &hook);
+    const int error = vxp::take_mode_of(fd, target, step, &hooked::check, &hook, new_mode);
     failed = step == vxp::mode_step::chown ? file_step::chown : file_step::chmod;
     errno = error;
     return error == 0 || vxp::failed(failed, path);
@@ -168,6 +171,44 @@ bool sync_folder(const std::string &folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return failed(file_step::sync_folder, folder);
     const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced || failed(file_step::sync_folder, folder);
+}
+
+bool sync_file_system(const std::string &folder, const std::vector<std::string> &files,
+                      const std::vector<std::string> &folders) {
+    bool refused, runs = false;
+    for (const std::string &file : files) {
+        if (sync_runs(file_step::sync, file, refused)) runs = true;
+        else if (refused) return false;
+    }
+    for (const std::string &inner : folders) {
+        if (sync_runs(file_step::sync_folder, inner, refused)) runs = true;
+        else if (refused) return false;
+    }
+    if (!runs) return true;
+    // A file system's sync goes through all it holds: a few files are synced each on its own.
+    auto sync_one = [](const std::string &path, int flags, file_step step) {
+        const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+        if (fd < 0) return failed(step, path);
+        const bool synced = ::fsync(fd) == 0;
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return synced || failed(step, path);
+    };
+    if (files.size() + folders.size() <= few_to_sync) {
+        for (const std::string &file : files)
+            if (!sync_one(file, O_NOFOLLOW, file_step::sync)) return false;
+        for (const std::string &inner : folders)
+            if (!sync_one(inner, O_DIRECTORY, file_step::sync_folder)) return false;
+        return true;
+    }
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return failed(file_step::sync_folder, folder);
+    const bool synced = ::syncfs(fd) == 0;
     const int error = errno;
     ::close(fd);
     errno = error;
@@ -211,8 +252,11 @@ bool list_folder(const std::string &folder, std::vector<folder_entry> &entries) 
         const std::string name = e->d_name;
         if (name != "." && name != "..") {
             const std::string path = folder + "/" + name;
+            // The kind the folder tells of its entry, looked up only where it tells none.
             struct stat st {};
-            const bool known = ::lstat(path.c_str(), &st) == 0;
+            bool known = true;
+            if (e->d_type == DT_UNKNOWN) known = ::lstat(path.c_str(), &st) == 0;
+            else st.st_mode = DTTOIF(e->d_type);
             folder_entry entry{name, known && S_ISDIR(st.st_mode), false};
             if (known && S_ISLNK(st.st_mode)) {
                 struct stat target {};

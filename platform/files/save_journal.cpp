@@ -26,16 +26,20 @@ bool folder_identity(const std::string &folder, dev_t &device, ino_t &inode) {
     return true;
 }
 
-bool same_folder(const std::string &a, const std::string &b) {
-    dev_t da, db;
-    ino_t ia, ib;
-    return folder_identity(a, da, ia) && folder_identity(b, db, ib) && da == db && ia == ib;
+// What `folder` is, looked at once for the set.
+const folders_seen::seen &seen_folder(const std::string &folder, folders_seen &seen) {
+    const auto known = seen.by_path.find(folder);
+    if (known != seen.by_path.end()) return known->second;
+    folders_seen::seen now;
+    struct stat st;
+    now.found = folder_identity(folder, now.device, now.inode);
+    now.plain = ::lstat(as_folder(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return seen.by_path.emplace(folder, now).first->second;
 }
 
-// A folder itself under its name, not a link to one.
-bool is_plain_folder(const std::string &path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+bool same_folder(const std::string &a, const std::string &b, folders_seen &seen) {
+    const folders_seen::seen &fa = seen_folder(a, seen), &fb = seen_folder(b, seen);
+    return fa.found && fb.found && fa.device == fb.device && fa.inode == fb.inode;
 }
 
 bool is_plain_name(const std::string &name) {
@@ -120,6 +124,11 @@ bool is_written(const std::string &path, const identity &written) {
 }
 
 bool place(const std::string &file, const std::string &first_target, entry &out) {
+    folders_seen seen;
+    return place(file, first_target, out, seen);
+}
+
+bool place(const std::string &file, const std::string &first_target, entry &out, folders_seen &seen) {
     const std::string journal_folder = folder_of(resolved_target(first_target)), named_folder = folder_of(first_target);
     const std::string folder = folder_of(file), name = name_of(file);
     // A line of the journal ends at its line feed.
@@ -128,12 +137,12 @@ bool place(const std::string &file, const std::string &first_target, entry &out)
     for (const bool beside_name : {false, true}) {
         const std::string &base = beside_name ? named_folder : journal_folder;
         out.beside_name = beside_name;
-        if (shares_a_stem(name, first_target) && same_folder(folder, base)) {
+        if (shares_a_stem(name, first_target) && same_folder(folder, base, seen)) {
             out.path = name;
             return true;
         }
         const std::string sub = name_of(folder);
-        if (is_plain_name(sub) && is_plain_folder(folder) && same_folder(folder_of(folder), base)) {
+        if (is_plain_name(sub) && seen_folder(folder, seen).plain && same_folder(folder_of(folder), base, seen)) {
             out.path = sub + "/" + name;
             return true;
         }

@@ -21,6 +21,7 @@
 // written: "vxsave journal 2" has no named line and names files in its own folder alone
 // ("1 <inode> <size> <time> w.001"); a journal without a heading names them alone too, and does
 // not say what its save wrote ("1 w.001").
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -55,6 +56,17 @@ struct entry {
 // Where `file`, a file of the set whose first target the user named `first_target`, lies as the
 // set's journal names it: false when its folder cannot be known again (a journal cannot name it).
 bool place(const std::string &file, const std::string &first_target, entry &out);
+// The same for the members of one set, under its save's lock: the folders looked at for one are
+// known for the next (a lit level's pictures share one).
+struct folders_seen {
+    struct seen {
+        bool found = false, plain = false;  // stat found a folder; lstat found one under its own name
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    std::map<std::string, seen> by_path;
+};
+bool place(const std::string &file, const std::string &first_target, entry &out, folders_seen &seen);
 
 // The journal's text.
 std::string compose(const std::vector<entry> &entries, const std::string &named_folder);

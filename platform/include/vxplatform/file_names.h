@@ -35,8 +35,12 @@ using mode_step_check = int (*)(mode_step step, void *context);
 // file the caller's checks looked at (for a name the user gave, what file_named_by found): it is
 // looked at as it is, never through a link, so that a link planted there since the check gives
 // nothing of the file it points at; anything there but a plain file fails (in_the_way's errno).
-// 0, or the errno of the step that failed (`failed` says which).
+// 0, or the errno of the step that failed (`failed` says which). `new_mode`, where the caller read
+// it before (new_file_mode, once for many files), is the mode a new file gets.
 VXP_API int take_mode_of(int fd, const std::string &replaced, mode_step &failed, mode_step_check check = nullptr,
-                         void *context = nullptr);
+                         void *context = nullptr, int new_mode = -1);
+
+// The mode a new file gets now: 0666 less the process's umask.
+VXP_API int new_file_mode();
 
 }  // namespace vxp

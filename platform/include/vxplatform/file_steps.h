@@ -84,13 +84,20 @@ VXP_API bool sync_file(int fd, const std::string &path);
 VXP_API bool close_file(int fd, const std::string &path);
 // Gives the file the mode of `target` and its owner and group where the process may (changing
 // them is allowed to be refused, a failed mode is not); a missing target gives the mode a new
-// file would get (0666 less the umask). On failure `failed` says which step it was.
-VXP_API bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed);
+// file would get (0666 less the umask; `new_mode` where the caller read it before, new_file_mode).
+// On failure `failed` says which step it was.
+VXP_API bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed,
+                          int new_mode = -1);
 VXP_API bool link_file(const std::string &from, const std::string &to);
 VXP_API bool rename_file(const std::string &from, const std::string &to);
 VXP_API bool remove_file(const std::string &path);
 // Makes the folder's entries (names made, renamed, removed) durable.
 VXP_API bool sync_folder(const std::string &folder);
+// Makes the files, their folders' entries and `folder`'s durable with one sync of the file system
+// `folder` lies on (all of them lie on it): the hook is asked of each file as for its sync
+// (sync_file) and of each folder as for sync_folder, and the first it refuses fails the whole.
+VXP_API bool sync_file_system(const std::string &folder, const std::vector<std::string> &files,
+                              const std::vector<std::string> &folders);
 // Takes an exclusive lock (flock) on the open file without waiting: EWOULDBLOCK while another
 // open of it holds one; another errno where the file system refuses locks (some network ones
 // lock only files open for writing, and refuse the rest).

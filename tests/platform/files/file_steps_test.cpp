@@ -113,6 +113,18 @@ TEST(LastFailedStep, KeepsEachStepThatFailedWithItsPathAndReason) {
              return synced;
          },
          {file_step::sync, file, EIO}},
+        {"one sync of the file system refused for one of its files",
+         [&] {
+             vxtest::failing_step failing(file_step::sync, EIO, 0, "locked");
+             return vxp::sync_file_system(dir.path(), {file, locked}, {dir.path()});
+         },
+         {file_step::sync, locked, EIO}},
+        {"one sync of the file system refused for its folder",
+         [&] {
+             vxtest::failing_step failing(file_step::sync_folder, EIO);
+             return vxp::sync_file_system(dir.path(), {file}, {dir.path()});
+         },
+         {file_step::sync_folder, dir.path(), EIO}},
         {"list refused by the hook",
          [&] {
              std::vector<vxp::folder_entry> entries;
