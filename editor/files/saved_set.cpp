@@ -84,6 +84,8 @@ struct WorldFiles::SavedSetPlan {
         copy_across,  // copied onto the file system of its place first, then renamed in with the set
         one_by_one,   // written in before the set, as the engine writes a file: its folder is reached
                       // through a link, outside what a set's journal may name
+        whole_folder, // a folder where none is, renamed in with the set with all its files
+        with_folder,  // a file of such a folder: it goes in with it
     };
     struct Placement {
         std::string from;     // the saved file in the temporary folder
@@ -129,6 +131,17 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
             return destination + ": " + error_text(errno);
         for (const vxp::folder_entry &f : there)
             if (!f.is_folder) there_by_name.emplace(lower_case(f.name), f.name);
+        // A folder nothing has the name of goes in whole with one rename (a lit level's first save
+        // puts thousands of pictures in a new folder), when it holds files alone.
+        const bool only_files = std::none_of(files.begin(), files.end(), [](const vxp::folder_entry &f) { return f.is_folder; });
+        if (!exists && only_files && device_of(folder) == saved_on) {
+            plan.folders_to_make.pop_back();
+            plan.placements.push_back({temporary + "/" + entry.name, destination, std::string(), How::whole_folder});
+            for (const vxp::folder_entry &file : files)
+                plan.placements.push_back({temporary + "/" + entry.name + "/" + file.name, destination + "/" + file.name,
+                                           destination + "/" + file.name, How::with_folder});
+            continue;
+        }
         // A rename does not cross file systems (a folder still to make is on the one of its parent).
         const How how = linked ? How::one_by_one
                         : device_of(exists ? destination : folder) != saved_on ? How::copy_across
@@ -201,14 +214,18 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         std::string from = p.from;
         if (p.how == How::copy_across && (from = copy_across(p.from, p.to, folder, copies_held, copies, reason)).empty())
             return give_up(reason);
-        set.push_back({p.to, from});
+        using kind = vxp::file_replace::piece::kind;
+        set.push_back({p.to, from, p.how == How::whole_folder ? kind::folder : p.how == How::with_folder ? kind::in_folder : kind::file});
         modes_of.push_back(p.mode_of);
     }
-    // Each file takes the mode and owner of the file it replaces; a new file the mode of one.
+    // Each file takes the mode and owner of the file it replaces; a new file the mode of one. (A
+    // new folder has the mode the engine made it with: that of a new folder.)
     const int new_mode = vxp::new_file_mode();
-    for (std::size_t i = 0; i < set.size(); ++i)
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        if (set[i].what == vxp::file_replace::piece::kind::folder) continue;
         if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target, new_mode); !failed.empty())
             return give_up(failed);
+    }
     for (const std::string &cache : plan.stale_caches) vxp::remove_file(cache);
     for (const SavedSetPlan::Placement &p : plan.placements)
         if (p.how == How::one_by_one)

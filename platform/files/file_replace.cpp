@@ -120,16 +120,24 @@ struct piece_state {
     bool had_old = false, aside = false, replaced = false;
 };
 
-// Undoes the pieces changed so far, last first (`files`: the files the pieces were put in). A step
-// that fails is left to the next settle (the journal stays for it).
-bool undo(const std::vector<std::string> &files, const std::vector<piece_state> &states, failure &why) {
+// Undoes the pieces changed so far, last first (`files`: the files the pieces were put in; a folder
+// goes back out whole, with its files). A step that fails is left to the next settle (the journal
+// stays for it).
+bool undo(const std::vector<piece> &pieces, const std::vector<std::string> &files, const std::vector<piece_state> &states,
+          failure &why) {
     bool undone = true;
     failure first;
     for (std::size_t i = files.size(); i-- > 0;) {
         const piece_state &s = states[i];
         bool ok = true;
-        if (s.aside) ok = put_back(aside_of(files[i]), files[i], first);
-        else if (s.replaced && !s.had_old) ok = remove_file(files[i]) || fail(first, file_step::remove, files[i]);
+        if (pieces[i].what == piece::kind::in_folder) continue;
+        if (pieces[i].what == piece::kind::folder) {
+            if (s.replaced) ok = rename_file(files[i], pieces[i].temporary) || fail_rename(first, files[i]);
+        } else if (s.aside) {
+            ok = put_back(aside_of(files[i]), files[i], first);
+        } else if (s.replaced && !s.had_old) {
+            ok = remove_file(files[i]) || fail(first, file_step::remove, files[i]);
+        }
         if (!ok && undone) {
             undone = false;
             why = first;
@@ -241,9 +249,20 @@ int settle_journal(const std::string &first_target, failure &why) {
     // removed or replaced, by a plain aside copy: a file another writer put in place since stays
     // (an earlier journal, which does not say what its save wrote, removes and replaces nothing).
     bool undone = true;
+    std::set<std::string> folders_out;  // folders the save put in whole, taken out again
     for (std::size_t i = entries.size(); i-- > 0;) {
         const std::string &file = files[i];
         if (file.empty()) continue;
+        if (entries[i].folder) {
+            // Its files are out (they come after it): the folder goes when it is the one the save
+            // put there and nothing else has been put in it since.
+            struct stat st;
+            if (::lstat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                static_cast<unsigned long long>(st.st_dev) == entries[i].folder_device &&
+                static_cast<unsigned long long>(st.st_ino) == entries[i].folder_inode && remove_folder(file))
+                folders_out.insert(file);
+            continue;
+        }
         const std::string aside = aside_of(file);
         failure step;
         bool ok = true;
@@ -258,10 +277,22 @@ int settle_journal(const std::string &first_target, failure &why) {
         }
     }
     if (!undone) return -1;
-    // The old files are back for good before the journal that says how goes.
+    // The old files are back for good before the journal that says how goes. (A folder the save
+    // put in and that is out again, or never went in, has nothing to keep.)
     std::map<std::string, std::set<std::string>> names_by_folder;
-    for (const std::string &file : files)
-        if (!file.empty()) names_by_folder[folder_of(file)].insert(name_of(file));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string &file = files[i];
+        if (file.empty()) continue;
+        const std::string in = folder_of(file);
+        if (entries[i].folder) {
+            names_by_folder[in];
+            continue;
+        }
+        struct stat st;
+        if (folders_out.count(in) || (entries[i].path.find('/') != std::string::npos && ::lstat(in.c_str(), &st) != 0))
+            continue;
+        names_by_folder[in].insert(name_of(file));
+    }
     for (const auto &[other, names] : names_by_folder)
         if (other != folder && !sync_folder(other)) {
             fail(why, file_step::sync_folder, other);
@@ -298,43 +329,72 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
     };
     const bool set = pieces.size() > 1;
     const std::string named_folder = folder_of(pieces.front().target);
-    journal::folders_seen folders_seen;
+    auto refuse = [&](failure failed) {
+        why = std::move(failed);
+        remove_temporaries();
+        return -1;
+    };
+    journal::set_places places(pieces.front().target);
+    std::size_t folder_at = 0;  // the last folder piece
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        files.push_back(i == 0 ? resolved_target(pieces[i].target) : pieces[i].target);
+        const piece &p = pieces[i];
         struct stat st;
+        if (p.what == piece::kind::in_folder) {
+            // A file inside a folder that goes in whole: nothing is under its name, nothing in the
+            // way; it is known again by what the save wrote.
+            const piece &holder = pieces[folder_at];
+            if (i == 0 || holder.what != piece::kind::folder || folder_of(p.target) != holder.target ||
+                folder_of(p.temporary) != holder.temporary)
+                return refuse({file_step::rename, p.target, EINVAL});
+            files.push_back(p.target);
+            if (::lstat(p.temporary.c_str(), &st) != 0) {
+                fail_rename(why, p.temporary);
+                remove_temporaries();
+                return -1;
+            }
+            entries[i].written = journal::identity_of(st);
+            journal::set_places::place_in_folder(p.target, entries[folder_at], entries[i]);
+            if (std::find(folders.begin(), folders.end(), holder.target) == folders.end()) folders.push_back(holder.target);
+            continue;
+        }
+        files.push_back(i == 0 ? resolved_target(p.target) : p.target);
         states[i].had_old = ::lstat(files[i].c_str(), &st) == 0;
         // A name nothing holds (the most of a first save's) has nothing in the way, nothing refused.
         const bool missing = !states[i].had_old && errno == ENOENT;
+        if (p.what == piece::kind::folder) {
+            // Only where nothing has its name: a folder there is the user's, and its files go in one by one.
+            if (i == 0 || !missing) return refuse(in_the_way_failure(file_step::rename, files[i], EEXIST, false));
+            if (::lstat(p.temporary.c_str(), &st) != 0) {
+                fail_rename(why, p.temporary);
+                remove_temporaries();
+                return -1;
+            }
+            if (!places.place_folder(files[i], st, entries[i])) return refuse({file_step::rename, files[i], EINVAL});
+            const std::string folder = folder_of(files[i]);
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+            folder_at = i;
+            continue;
+        }
         // A folder, a link or another file not plain in the way is never moved aside nor replaced:
         // it is not the save's to change, and the save fails before anything is renamed.
-        if (const int error = missing ? 0 : in_the_way(files[i])) {
-            why = in_the_way_failure(file_step::rename, files[i], error, false);
-            remove_temporaries();
-            return -1;
-        }
+        if (const int error = missing ? 0 : in_the_way(files[i]))
+            return refuse(in_the_way_failure(file_step::rename, files[i], error, false));
         // Nor is a file read-only for all (by a privileged process either), or one this process may
         // not write: no writer of the system replaces it.
-        if (const int refused = missing ? 0 : vxp::replace_refusal(files[i]); refused == EACCES || refused == EPERM) {
-            why = shared::refusal_failure(files[i], refused);
-            remove_temporaries();
-            return -1;
-        }
+        if (const int refused = missing ? 0 : vxp::replace_refusal(files[i]); refused == EACCES || refused == EPERM)
+            return refuse(shared::refusal_failure(files[i], refused));
         const std::string folder = folder_of(files[i]);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
         // The journal records what goes in, so that a settle undoes only what this save put there,
         // and where, relative to the folders a settle may act in.
-        if (::lstat(pieces[i].temporary.c_str(), &st) != 0) {
-            fail_rename(why, pieces[i].temporary);
+        if (::lstat(p.temporary.c_str(), &st) != 0) {
+            fail_rename(why, p.temporary);
             remove_temporaries();
             return -1;
         }
         entries[i].had_old = states[i].had_old;
         entries[i].written = journal::identity_of(st);
-        if (set && !journal::place(files[i], pieces.front().target, entries[i], folders_seen)) {
-            why = {file_step::rename, files[i], EINVAL};
-            remove_temporaries();
-            return -1;
-        }
+        if (set && !places.place(files[i], entries[i])) return refuse({file_step::rename, files[i], EINVAL});
     }
     // One file goes in with one rename: no journal needed. A set is listed first, so that a kill
     // among its renames can be undone.
@@ -348,7 +408,7 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
     }
     auto give_up = [&] {
         failure ignored;
-        if (undo(files, states, ignored)) {
+        if (undo(pieces, files, states, ignored)) {
             if (set) ::unlink(journal.c_str());
             for (const std::string &folder : folders) sync_folder(folder);
         }
@@ -356,6 +416,11 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         return -1;
     };
     for (std::size_t i = 0; i < pieces.size(); ++i) {
+        // (A file inside a folder went in with it.)
+        if (pieces[i].what == piece::kind::in_folder) {
+            states[i].replaced = true;
+            continue;
+        }
         if (states[i].had_old) {
             if (!put_aside(files[i], aside_of(files[i]), why)) return give_up();
             states[i].aside = true;

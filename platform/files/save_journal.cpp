@@ -12,6 +12,7 @@ namespace vxp::file_replace::journal {
 
 namespace {
 
+constexpr const char *heading_with_whole_folders = "vxsave journal 5";
 constexpr const char *heading_with_folders = "vxsave journal 4";
 constexpr const char *heading_with_places = "vxsave journal 3";
 constexpr const char *heading_described = "vxsave journal 2";
@@ -24,22 +25,6 @@ bool folder_identity(const std::string &folder, dev_t &device, ino_t &inode) {
     device = st.st_dev;
     inode = st.st_ino;
     return true;
-}
-
-// What `folder` is, looked at once for the set.
-const folders_seen::seen &seen_folder(const std::string &folder, folders_seen &seen) {
-    const auto known = seen.by_path.find(folder);
-    if (known != seen.by_path.end()) return known->second;
-    folders_seen::seen now;
-    struct stat st;
-    now.found = folder_identity(folder, now.device, now.inode);
-    now.plain = ::lstat(as_folder(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    return seen.by_path.emplace(folder, now).first->second;
-}
-
-bool same_folder(const std::string &a, const std::string &b, folders_seen &seen) {
-    const folders_seen::seen &fa = seen_folder(a, seen), &fb = seen_folder(b, seen);
-    return fa.found && fb.found && fa.device == fb.device && fa.inode == fb.inode;
 }
 
 bool is_plain_name(const std::string &name) {
@@ -69,10 +54,25 @@ bool shares_a_stem(const std::string &name, const std::string &first_target) {
     return false;
 }
 
-enum class version { names_alone = 1, described = 2, with_places = 3, with_folders = 4 };
+enum class version { names_alone = 1, described = 2, with_places = 3, with_folders = 4, with_whole_folders = 5 };
+
+// A folder put in whole: "d <device> <inode> <0|1> <name>". False for a line of no such form.
+bool read_folder_line(const std::string &line, entry &out) {
+    int used = 0;
+    char where = 0;
+    if (std::sscanf(line.c_str(), "d %llu %llu %c %n", &out.folder_device, &out.folder_inode, &where, &used) != 3 ||
+        used == 0 || (where != '0' && where != '1'))
+        return false;
+    out.folder = true;
+    out.beside_name = where == '1';
+    out.path = line.substr(static_cast<std::size_t>(used));
+    return is_plain_name(out.path);
+}
 
 // False for a line of no known form.
 bool read_line(const std::string &line, version v, entry &out) {
+    if (v == version::with_whole_folders && line.size() > 2 && line[0] == 'd' && line[1] == ' ')
+        return read_folder_line(line, out);
     if (line.size() < 3 || (line[0] != '0' && line[0] != '1') || line[1] != ' ') return false;
     out.had_old = line[0] == '1';
     std::size_t rest = 2;
@@ -87,7 +87,7 @@ bool read_line(const std::string &line, version v, entry &out) {
     }
     if (v >= version::with_places) {
         const char where = line.size() < rest + 2 || line[rest + 1] != ' ' ? '\0' : line[rest];
-        if (where != '0' && where != '1' && !(where == '2' && v == version::with_folders)) return false;
+        if (where != '0' && where != '1' && !(where == '2' && v >= version::with_folders)) return false;
         out.beside_name = where == '1';
         out.elsewhere = where == '2';
         rest += 2;
@@ -123,26 +123,44 @@ bool is_written(const std::string &path, const identity &written) {
            now.nanoseconds == written.nanoseconds;
 }
 
-bool place(const std::string &file, const std::string &first_target, entry &out) {
-    folders_seen seen;
-    return place(file, first_target, out, seen);
+set_places::set_places(const std::string &first_target) {
+    const std::string top = resolved_target(first_target);
+    journal_folder_ = folder_of(top);
+    named_folder_ = folder_of(first_target);
+    stems_[0] = stem_of(name_of(first_target));
+    stems_[1] = stem_of(name_of(top));
 }
 
-bool place(const std::string &file, const std::string &first_target, entry &out, folders_seen &seen) {
-    const std::string journal_folder = folder_of(resolved_target(first_target)), named_folder = folder_of(first_target);
+const set_places::seen &set_places::seen_folder(const std::string &folder) {
+    const auto known = by_path_.find(folder);
+    if (known != by_path_.end()) return known->second;
+    seen now;
+    struct stat st;
+    now.found = folder_identity(folder, now.device, now.inode);
+    now.plain = ::lstat(as_folder(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return by_path_.emplace(folder, now).first->second;
+}
+
+bool set_places::same_folder(const std::string &a, const std::string &b) {
+    const seen &fa = seen_folder(a), &fb = seen_folder(b);
+    return fa.found && fb.found && fa.device == fb.device && fa.inode == fb.inode;
+}
+
+bool set_places::place(const std::string &file, entry &out) {
     const std::string folder = folder_of(file), name = name_of(file);
     // A line of the journal ends at its line feed.
     if (!is_plain_name(name) || file.find('\n') != std::string::npos) return false;
     out.elsewhere = false;
+    const bool stem_shared = name.compare(0, stems_[0].size(), stems_[0]) == 0 || name.compare(0, stems_[1].size(), stems_[1]) == 0;
     for (const bool beside_name : {false, true}) {
-        const std::string &base = beside_name ? named_folder : journal_folder;
+        const std::string &base = beside_name ? named_folder_ : journal_folder_;
         out.beside_name = beside_name;
-        if (shares_a_stem(name, first_target) && same_folder(folder, base, seen)) {
+        if (stem_shared && same_folder(folder, base)) {
             out.path = name;
             return true;
         }
         const std::string sub = name_of(folder);
-        if (is_plain_name(sub) && seen_folder(folder, seen).plain && same_folder(folder_of(folder), base, seen)) {
+        if (is_plain_name(sub) && seen_folder(folder).plain && same_folder(folder_of(folder), base)) {
             out.path = sub + "/" + name;
             return true;
         }
@@ -163,15 +181,47 @@ bool place(const std::string &file, const std::string &first_target, entry &out,
     return true;
 }
 
+bool set_places::place_folder(const std::string &folder, const struct stat &made, entry &out) {
+    const std::string name = name_of(folder);
+    if (!is_plain_name(name) || folder.find('\n') != std::string::npos || !S_ISDIR(made.st_mode)) return false;
+    for (const bool beside_name : {false, true})
+        if (same_folder(folder_of(folder), beside_name ? named_folder_ : journal_folder_)) {
+            out = entry();
+            out.folder = true;
+            out.beside_name = beside_name;
+            out.folder_device = static_cast<unsigned long long>(made.st_dev);
+            out.folder_inode = static_cast<unsigned long long>(made.st_ino);
+            out.path = name;
+            return true;
+        }
+    return false;
+}
+
+void set_places::place_in_folder(const std::string &file, const entry &folder, entry &out) {
+    out.beside_name = folder.beside_name;
+    out.elsewhere = false;
+    out.path = folder.path + "/" + name_of(file);
+}
+
+bool place(const std::string &file, const std::string &first_target, entry &out) {
+    return set_places(first_target).place(file, out);
+}
+
 std::string compose(const std::vector<entry> &entries, const std::string &named_folder) {
     dev_t device = 0;
     ino_t inode = 0;
     folder_identity(named_folder, device, inode);
     // A set whose files all lie in its own folders is written as earlier versions read it.
     const bool any_elsewhere = std::any_of(entries.begin(), entries.end(), [](const entry &e) { return e.elsewhere; });
-    std::string text = std::string(any_elsewhere ? heading_with_folders : heading_with_places) + "\nnamed " +
-                       std::to_string(device) + " " + std::to_string(inode) + "\n";
+    const bool any_folder = std::any_of(entries.begin(), entries.end(), [](const entry &e) { return e.folder; });
+    const char *heading = any_folder ? heading_with_whole_folders : any_elsewhere ? heading_with_folders : heading_with_places;
+    std::string text = std::string(heading) + "\nnamed " + std::to_string(device) + " " + std::to_string(inode) + "\n";
     for (const entry &e : entries) {
+        if (e.folder) {
+            text += "d " + std::to_string(e.folder_device) + " " + std::to_string(e.folder_inode) + " " +
+                    (e.beside_name ? "1 " : "0 ") + e.path + "\n";
+            continue;
+        }
         char described[160];
         std::snprintf(described, sizeof described, "%c %llu %llu %lld.%09ld %c ", e.had_old ? '1' : '0', e.written.inode,
                       e.written.size, e.written.seconds, e.written.nanoseconds, e.elsewhere ? '2' : e.beside_name ? '1' : '0');
@@ -217,7 +267,8 @@ found read(const std::string &path, const std::string &first_target, std::vector
     std::string line;
     std::getline(lines, line);
     version v = version::names_alone;
-    if (line == heading_with_folders) v = version::with_folders;
+    if (line == heading_with_whole_folders) v = version::with_whole_folders;
+    else if (line == heading_with_folders) v = version::with_folders;
     else if (line == heading_with_places) v = version::with_places;
     else if (line == heading_described) v = version::described;
     else lines.seekg(0);
@@ -235,7 +286,7 @@ found read(const std::string &path, const std::string &first_target, std::vector
     while (std::getline(lines, line)) {
         entry e;
         if (!read_line(line, v, e)) return failed(why, path, EBADMSG);
-        if (e.path.find('/') == std::string::npos && !shares_a_stem(e.path, first_target))
+        if (!e.folder && e.path.find('/') == std::string::npos && !shares_a_stem(e.path, first_target))
             return failed(why, path, EBADMSG);
         any_beside_name = any_beside_name || e.beside_name;
         out.push_back(e);

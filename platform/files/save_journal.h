@@ -17,7 +17,10 @@
 // per file: whether it was there before, what the save put there, and whether the path is
 // relative to the folder of the name given (1), the journal's own (0), or a whole path whose
 // folder has that device and inode (2). A set with no file of the last kind is written as
-// "vxsave journal 3", which has no such line. Journals of earlier versions are read as they were
+// "vxsave journal 3", which has no such line. A set that puts a folder in whole where none was is
+// written as "vxsave journal 5": version 4 with a line for that folder, before its files,
+//   d <device> <inode> <0|1> <name>
+// relative to the folder of the name given (1) or the journal's own (0). Journals of earlier versions are read as they were
 // written: "vxsave journal 2" has no named line and names files in its own folder alone
 // ("1 <inode> <size> <time> w.001"); a journal without a heading names them alone too, and does
 // not say what its save wrote ("1 w.001").
@@ -51,22 +54,41 @@ struct entry {
     bool elsewhere = false;    // a whole path, in the folder of `folder_device` and `folder_inode`
     unsigned long long folder_device = 0, folder_inode = 0;
     std::string path;          // "w.001", "bitmaps/BRICK.jpg" or "/pictures/BRICK.jbm"
+    // A folder the save put in whole where none was ("bitmaps", beside the journal or the name
+    // given), known again by `folder_device` and `folder_inode`: its files are entries of their
+    // own, after it.
+    bool folder = false;
 };
 
-// Where `file`, a file of the set whose first target the user named `first_target`, lies as the
-// set's journal names it: false when its folder cannot be known again (a journal cannot name it).
-bool place(const std::string &file, const std::string &first_target, entry &out);
-// The same for the members of one set, under its save's lock: the folders looked at for one are
-// known for the next (a lit level's pictures share one).
-struct folders_seen {
+// Where the files of one set lie as its journal names them, worked out once for the set under its
+// save's lock: the folders looked at for one file are known for the next (a lit level's pictures
+// share one).
+class set_places {
+public:
+    explicit set_places(const std::string &first_target);
+    // Where `file`, a file of the set whose first target the user named `first_target`, lies as
+    // the set's journal names it: false when its folder cannot be known again (a journal cannot
+    // name it).
+    bool place(const std::string &file, entry &out);
+    // A folder put in whole where none was, directly in the journal's folder or in that of the
+    // name given (`out.folder`, its identity that of `made`): false anywhere else.
+    bool place_folder(const std::string &folder, const struct stat &made, entry &out);
+    // A file that goes in with such a folder, inside it (`folder`: its entry).
+    static void place_in_folder(const std::string &file, const entry &folder, entry &out);
+
+private:
     struct seen {
         bool found = false, plain = false;  // stat found a folder; lstat found one under its own name
         dev_t device = 0;
         ino_t inode = 0;
     };
-    std::map<std::string, seen> by_path;
+    const seen &seen_folder(const std::string &folder);
+    bool same_folder(const std::string &a, const std::string &b);
+    std::string journal_folder_, named_folder_;
+    std::string stems_[2];  // of the name given and of the file it names
+    std::map<std::string, seen> by_path_;
 };
-bool place(const std::string &file, const std::string &first_target, entry &out, folders_seen &seen);
+bool place(const std::string &file, const std::string &first_target, entry &out);
 
 // The journal's text.
 std::string compose(const std::vector<entry> &entries, const std::string &named_folder);

@@ -53,6 +53,13 @@ namespace vxp::file_replace {
 
 struct piece {
     std::string target, temporary;
+    enum class kind {
+        file,       // a file, renamed in
+        folder,     // a whole folder, renamed in where nothing has its name (a subfolder of the
+                    // folder of the first target, as given or as the file it names); its files
+                    // follow it in the set as `in_folder` pieces
+        in_folder,  // a file inside the `folder` piece before it, which goes in with that folder
+    } what = kind::file;
 };
 
 // What failed, for the caller's report.
@@ -88,7 +95,9 @@ VXP_API bool finish_temporary(int fd, const std::string &temporary, failure &why
 
 // Puts every piece's temporary file in the place of its target (the first one as the user named
 // it, the others as names in their folders: see member_path), each old target kept aside until
-// all are in and the folders are synced. A temporary file goes in by a rename: it lies on the
+// all are in and the folders are synced. A folder piece goes in with one rename for all its files
+// (the set's journal names each of them, so that a settle takes them out again, and then the
+// folder, when it is empty). A temporary file goes in by a rename: it lies on the
 // file system of its target. 0; or -1 with every old target back in place (as far as the file
 // system lets: what it refuses is put back by the next settle) and no temporary file left. It
 // runs under `lock`, the save's own from its prepare, which it never lets go; when that does not

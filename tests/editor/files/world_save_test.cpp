@@ -253,6 +253,69 @@ TEST_F(WorldSave, AProcessKilledAtAnyStepLeavesTheOldOrTheNewWorldWhole) {
     }
 }
 
+// A Save As into a new folder (its pictures' folder goes in whole) killed at any step of the file
+// system: once the world is opened (or found not there), the folder holds no world and nothing
+// of the save's, or the whole new world, which opens as it was saved.
+TEST_F(WorldSave, ASaveAsIntoANewFolderKilledAtAnyStepLeavesNoWorldOrTheWholeOne) {
+    auto save_as = [&](const std::string &target, int kill_at, int *counted) {
+        fs::create_directories(GetFolderFromPath(target));
+        int count = 0;
+        const vxtest::file_step_hook_guard seam([&](vxp::file_step step, const std::string &) {
+            if (++count == kill_at) raise(SIGKILL);
+            return vxtest::file_step_hook_guard::no_waiting(step);
+        });
+        ui.save_answers = {target};
+        files->mnuSaveAs_Click();
+        if (counted) *counted = count;
+    };
+    auto saved_files = [&](const std::string &folder) {
+        auto found = snapshot(folder);
+        for (auto f = found.begin(); f != found.end();) f = f->first.rfind("BraxeltmpDir", 0) == 0 ? found.erase(f) : std::next(f);
+        return found;
+    };
+    auto names = [](const std::map<std::string, std::string> &files) {
+        std::string text;
+        for (const auto &[name, bytes] : files) text += name + " ";
+        return text;
+    };
+    int count = 0;
+    open_changed("counted");
+    save_as(home.file("counted/saved/w.wld"), 0, &count);
+    ASSERT_EQ(saved_files(home.file("counted/saved")).count("bitmaps"), 1u);
+    ASSERT_GT(count, 10);
+    for (int k = 1; k <= count; ++k) {
+        SCOPED_TRACE("killed at step " + std::to_string(k) + " of " + std::to_string(count));
+        const std::string target = home.file("killed" + std::to_string(k) + "/w.wld");
+        const std::string folder = GetFolderFromPath(target);
+        open_changed("source" + std::to_string(k));
+        const pid_t child = fork();
+        if (child == 0) {
+            save_as(target, k, nullptr);
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        // What the killed save was to write: the same world saved whole elsewhere.
+        const std::string good = home.file("good" + std::to_string(k) + "/w.wld");
+        save_as(good, 0, nullptr);
+        const auto whole = saved_files(GetFolderFromPath(good));
+        if (fs::exists(target) && life->LoadWorld(target)) {
+            EXPECT_EQ(saved_files(folder), whole) << names(saved_files(folder));
+            double at[3];
+            engine::group_location(engine::group_by_name("keep"), at);
+            EXPECT_EQ((std::array<double, 3>{at[0], at[1], at[2]}), (std::array<double, 3>{10, 20, 30}));
+            continue;
+        }
+        // No world: at most what the killed save left beside its name, which the next save there
+        // settles and removes.
+        for (const auto &[name, bytes] : saved_files(folder)) EXPECT_EQ(name.rfind(".vxsave~w.wld.", 0), 0u) << name;
+        ASSERT_TRUE(life->LoadWorld(good));
+        save_as(target, 0, nullptr);
+        EXPECT_EQ(saved_files(folder), whole) << names(saved_files(folder));
+    }
+}
+
 std::vector<WorldSave::PictureSave> WorldSave::picture_saves() {
     return {
         {"Ctrl+S, the pictures gone",
@@ -306,11 +369,17 @@ TEST_F(WorldSave, AFileThatCannotGoInKeepsEveryOldFile) {
             ASSERT_FALSE(undo.SaveRequired());
             pictures = none.pictures;
         }
-        ASSERT_GE(pictures.size(), 3u);
-        const std::pair<const char *, std::string> points[] = {{"the world file", ""},
-                                                               {"the first picture", pictures.front()},
-                                                               {"a middle picture", pictures[pictures.size() / 2]},
-                                                               {"the last picture", pictures.back()}};
+        // Into a new folder the pictures' folder goes in whole, with one move.
+        std::vector<std::pair<const char *, std::string>> points{{"the world file", ""}};
+        if (std::string(save.name) == "Save As into a new folder") {
+            EXPECT_EQ(pictures.size(), 0u);
+            points.push_back({"the pictures' folder", "bitmaps"});
+        } else {
+            ASSERT_GE(pictures.size(), 3u);
+            points.push_back({"the first picture", pictures.front()});
+            points.push_back({"a middle picture", pictures[pictures.size() / 2]});
+            points.push_back({"the last picture", pictures.back()});
+        }
         for (auto [point, name] : points) {
             SCOPED_TRACE(point);
             const std::string path = save.arrange(*this, std::to_string(++n));

@@ -268,6 +268,220 @@ TEST_F(SetAcrossFolders, AFileElsewhereIsSettledOnlyInTheFolderTheJournalNamed) 
 
 // Only a plain file under an aside name is an earlier save's copy, to be replaced; a link, a pipe
 // or a folder there is someone else's, stays, and fails the save before anything is renamed.
+// A folder nothing has the name of goes in whole with its files, one rename for all of them (a lit
+// level's first save): a step that fails leaves the old set and nothing of the save's; a kill at
+// any step leaves, once a settle has looked, the old set (no such folder) or the new one; and a
+// settle takes out only what the save put in.
+class SetWithANewFolder : public ::testing::Test {
+public:
+    vxtest::scratch_dir dir;
+    std::string at(const std::string &name) const { return dir.file(name); }
+    std::string world() const { return at("set/w.wld"); }
+
+    // The old world, and a picture beside it that a load finds while no "bitmaps" folder is there.
+    void put_old_set() {
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        put(at("set/w.wld"), "old world");
+        put(at("set/A.jpg"), "old A beside");
+    }
+    std::vector<fr::piece> new_pieces() {
+        fs::remove_all(at("work"));
+        put(at("work/w.wld"), "new world");
+        put(at("work/bitmaps/A.jpg"), "new A");
+        put(at("work/bitmaps/B.jpg"), "new B");
+        using kind = fr::piece::kind;
+        return {{world(), at("work/w.wld")},
+                {at("set/bitmaps"), at("work/bitmaps"), kind::folder},
+                {at("set/bitmaps/A.jpg"), at("work/bitmaps/A.jpg"), kind::in_folder},
+                {at("set/bitmaps/B.jpg"), at("work/bitmaps/B.jpg"), kind::in_folder}};
+    }
+    std::map<std::string, std::string> set_files() { return tree(at("set")); }
+    const std::map<std::string, std::string> new_set{{"A.jpg", "old A beside"},
+                                                      {"bitmaps", "<folder>"},
+                                                      {"bitmaps/A.jpg", "new A"},
+                                                      {"bitmaps/B.jpg", "new B"},
+                                                      {"w.wld", "new world"}};
+};
+
+TEST_F(SetWithANewFolder, GoesInWholeOrAStepThatFailsLeavesTheOldSet) {
+    put_old_set();
+    const auto old_set = set_files();
+    step_counter counting;
+    fr::failure why;
+    {
+        const vxtest::file_step_hook_guard seam(&step_counter::hook, &counting);
+        ASSERT_EQ(fr::replace(new_pieces(), why), 0) << why.path;
+    }
+    EXPECT_EQ(set_files(), new_set) << listing(set_files());
+    struct failing {
+        int count = 0, fail_at = -1;
+        static int hook(vxp::file_step step, const std::string &, void *context) {
+            auto &self = *static_cast<failing *>(context);
+            if (self.count++ == self.fail_at) return EIO;
+            return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
+        }
+    };
+    for (int step = 0; step < counting.count; ++step) {
+        SCOPED_TRACE("failing step " + std::to_string(step) + " of " + std::to_string(counting.count));
+        put_old_set();
+        failing fail;
+        fail.fail_at = step;
+        int result;
+        {
+            const vxtest::file_step_hook_guard seam(&failing::hook, &fail);
+            result = fr::replace(new_pieces(), why);
+        }
+        // A step after the set was in for good (removing an aside copy) does not undo it.
+        const auto found = set_files();
+        if (result == 0) {
+            EXPECT_EQ(found, new_set) << listing(found);
+            continue;
+        }
+        EXPECT_EQ(why.error, EIO);
+        EXPECT_EQ(found, old_set) << listing(found);
+    }
+}
+
+TEST_F(SetWithANewFolder, AKillAtAnyStepIsSettledToTheOldSetOrTheNew) {
+    step_counter counting;
+    fr::failure why;
+    put_old_set();
+    const auto old_set = set_files();
+    {
+        const vxtest::file_step_hook_guard seam(&step_counter::hook, &counting);
+        ASSERT_EQ(fr::replace(new_pieces(), why), 0) << why.path;
+    }
+    for (int step = 0; step < counting.count; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(counting.count));
+        put_old_set();
+        const std::vector<fr::piece> pieces = new_pieces();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            step_counter stop;
+            stop.stop_at = step;
+            const vxtest::file_step_hook_guard seam(&step_counter::hook, &stop);
+            fr::failure ignored;
+            fr::replace(pieces, ignored);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(fr::settle_interrupted(world(), why), 0) << why.path << ": " << why.error;  // as a load does
+        auto found = set_files();
+        for (auto f = found.begin(); f != found.end();) f = f->first.find(".vxsave~") != std::string::npos ? found.erase(f) : std::next(f);
+        EXPECT_TRUE(found == old_set || found == new_set) << listing(found);
+    }
+}
+
+// Killed once the folder is in: what the designer put in that folder since stays, and so does the
+// folder; a folder of the same name that is not the one the save put there is not touched.
+TEST_F(SetWithANewFolder, ASettleTakesOutOnlyWhatTheSavePutIn) {
+    struct row {
+        const char *name;
+        std::function<void(SetWithANewFolder &)> after_kill;
+        std::map<std::string, std::string> left;  // of the folder, once settled
+        bool folder_stays;
+    };
+    const row rows[] = {
+        {"nothing put in since", [](SetWithANewFolder &) {}, {}, false},
+        {"a file put in since", [](SetWithANewFolder &t) { put(t.at("set/bitmaps/MINE.jpg"), "mine"); }, {{"MINE.jpg", "mine"}}, true},
+        {"a picture of the save replaced since",
+         [](SetWithANewFolder &t) {
+             fs::remove(t.at("set/bitmaps/A.jpg"));
+             put(t.at("set/bitmaps/A.jpg"), "mine too");
+         },
+         {{"A.jpg", "mine too"}},
+         true},
+        {"another folder under its name",
+         [](SetWithANewFolder &t) {
+             fs::rename(t.at("set/bitmaps"), t.at("moved"));
+             fs::create_directories(t.at("set/bitmaps"));
+         },
+         {},
+         true},
+    };
+    // The kill comes at the first step after the folder's rename.
+    int after_rename = -1;
+    {
+        put_old_set();
+        struct finder {
+            int count = 0, found = -1;
+            std::string folder;
+            static int hook(vxp::file_step step, const std::string &path, void *context) {
+                auto &self = *static_cast<finder *>(context);
+                ++self.count;
+                if (step == vxp::file_step::rename && path == self.folder) self.found = self.count;
+                return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
+            }
+        } find;
+        find.folder = at("work/bitmaps");
+        fr::failure why;
+        const vxtest::file_step_hook_guard seam(&finder::hook, &find);
+        ASSERT_EQ(fr::replace(new_pieces(), why), 0);
+        ASSERT_GT(find.found, 0);
+        after_rename = find.found;
+    }
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        put_old_set();
+        const std::vector<fr::piece> pieces = new_pieces();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            step_counter stop;
+            stop.stop_at = after_rename;
+            const vxtest::file_step_hook_guard seam(&step_counter::hook, &stop);
+            fr::failure ignored;
+            fr::replace(pieces, ignored);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(fs::exists(at("set/bitmaps/B.jpg")));
+        r.after_kill(*this);
+        fr::failure why;
+        ASSERT_EQ(fr::settle_interrupted(world(), why), 0) << why.path << ": " << why.error;
+        EXPECT_EQ(vxtest::read_file(world()), "old world");
+        EXPECT_EQ(fs::exists(at("set/bitmaps")), r.folder_stays);
+        if (r.folder_stays) EXPECT_EQ(tree(at("set/bitmaps")), r.left) << listing(tree(at("set/bitmaps")));
+    }
+}
+
+// A folder goes in whole only where nothing has its name, and only with files inside it.
+TEST_F(SetWithANewFolder, IsRefusedWhereItCannotGoInWhole) {
+    using kind = fr::piece::kind;
+    struct row {
+        const char *name;
+        std::function<void(SetWithANewFolder &, std::vector<fr::piece> &)> arrange;
+    };
+    const row rows[] = {
+        {"a folder of its name there", [](SetWithANewFolder &t, std::vector<fr::piece> &) { fs::create_directories(t.at("set/bitmaps")); }},
+        {"a file of its name there", [](SetWithANewFolder &t, std::vector<fr::piece> &) { put(t.at("set/bitmaps"), "a file"); }},
+        {"a file outside the folder", [](SetWithANewFolder &t, std::vector<fr::piece> &p) { p[3].target = t.at("set/B.jpg"); }},
+        {"a file of it first", [](SetWithANewFolder &, std::vector<fr::piece> &p) { std::swap(p[1], p[2]); }},
+        {"the folder first", [](SetWithANewFolder &, std::vector<fr::piece> &p) { std::swap(p[0], p[1]); }},
+        {"two folders deep", [](SetWithANewFolder &t, std::vector<fr::piece> &p) {
+             fs::create_directories(t.at("set/deep"));
+             p[1].target = t.at("set/deep/bitmaps");
+             p[2].target = t.at("set/deep/bitmaps/A.jpg");
+             p[3].target = t.at("set/deep/bitmaps/B.jpg");
+         }},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        put_old_set();
+        std::vector<fr::piece> pieces = new_pieces();
+        r.arrange(*this, pieces);
+        const auto before = set_files();
+        fr::failure why;
+        EXPECT_EQ(fr::replace(pieces, why), -1);
+        EXPECT_EQ(set_files(), before) << listing(set_files());
+        EXPECT_EQ(pieces[0].what == kind::file ? vxtest::read_file(world()) : "old world", "old world");
+    }
+}
+
 TEST(FileReplace, WhatIsNotAPlainFileUnderAnAsideNameStays) {
     struct row {
         const char *name;
