@@ -92,6 +92,7 @@ struct WorldFiles::SavedSetPlan {
         std::string to;       // its place
         std::string mode_of;  // the file whose mode and owner it takes
         How how = How::rename;
+        bool new_there = false;  // its place held no file when the save looked
     };
     std::vector<std::string> folders_to_make;  // made first, removed again when the save fails
     std::vector<Placement> placements;         // the world file first: the set's journal is named after it
@@ -156,7 +157,8 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
                 const auto cache = there_by_name.find(lower_case(file_title(file.name)) + ".bmp_swap");
                 if (cache != there_by_name.end()) plan.stale_caches.push_back(destination + "/" + cache->second);
             }
-            plan.placements.push_back({temporary + "/" + entry.name + "/" + file.name, to, to, how});
+            plan.placements.push_back(
+                {temporary + "/" + entry.name + "/" + file.name, to, to, how, known == there_by_name.end()});
         }
     }
     const std::string world_folder = GetFolderFromPath(world_file);
@@ -207,7 +209,7 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         if (!vxp::sync_folder(folder)) return give_up(folder + ": " + error_text(errno));
     }
     std::vector<vxp::file_replace::piece> set;
-    std::vector<std::string> modes_of;
+    std::vector<std::string> modes_of;  // per file of the set: whose mode it takes ("" for none)
     std::string reason;
     for (const SavedSetPlan::Placement &p : plan.placements) {
         if (p.how == How::one_by_one) continue;
@@ -216,16 +218,20 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
             return give_up(reason);
         using kind = vxp::file_replace::piece::kind;
         set.push_back({p.to, from, p.how == How::whole_folder ? kind::folder : p.how == How::with_folder ? kind::in_folder : kind::file});
-        modes_of.push_back(p.mode_of);
+        // A file the engine wrote below the temporary folder has the mode of a new file already:
+        // the engine makes every file of a save's own folder with that mode (the platform's
+        // own_folder_straight put), so one renamed into a place that held no file (or that goes
+        // in with a new folder) is not opened again. A file that replaces one takes that file's
+        // mode and owner. (A new folder has the mode the engine made it with: that of a new folder.)
+        const bool new_file = p.how == How::with_folder || (p.new_there && p.how == How::rename);
+        modes_of.push_back(p.how == How::whole_folder || new_file ? std::string() : p.mode_of);
     }
-    // Each file takes the mode and owner of the file it replaces; a new file the mode of one. (A
-    // new folder has the mode the engine made it with: that of a new folder.)
+    // Each file takes the mode and owner of the file it replaces; a new file the mode of one.
     const int new_mode = vxp::new_file_mode();
-    for (std::size_t i = 0; i < set.size(); ++i) {
-        if (set[i].what == vxp::file_replace::piece::kind::folder) continue;
-        if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target, new_mode); !failed.empty())
-            return give_up(failed);
-    }
+    for (std::size_t i = 0; i < set.size(); ++i)
+        if (!modes_of[i].empty())
+            if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target, new_mode); !failed.empty())
+                return give_up(failed);
     for (const std::string &cache : plan.stale_caches) vxp::remove_file(cache);
     for (const SavedSetPlan::Placement &p : plan.placements)
         if (p.how == How::one_by_one)

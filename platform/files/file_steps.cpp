@@ -104,6 +104,13 @@ int create_unique_file(std::string &pattern) {
     return fd;
 }
 
+int create_new_file(const std::string &path) {
+    if (!allowed(file_step::create, path)) return -1;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) failed(file_step::create, path);
+    return fd;
+}
+
 bool write_bytes(int fd, const void *bytes, std::size_t size, const std::string &path) {
     const char *p = static_cast<const char *>(bytes);
     while (size > 0) {
@@ -148,6 +155,11 @@ bool take_mode_of(int fd, const std::string &target, const std::string &path, fi
     failed = step == vxp::mode_step::chown ? file_step::chown : file_step::chmod;
     errno = error;
     return error == 0 || vxp::failed(failed, path);
+}
+
+bool give_mode(int fd, int mode, const std::string &path) {
+    if (!allowed(file_step::chmod, path)) return false;
+    return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 || failed(file_step::chmod, path);
 }
 
 bool link_file(const std::string &from, const std::string &to) {

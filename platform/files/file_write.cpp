@@ -34,7 +34,8 @@ bool links_refused(int error) { return error == EPERM || error == ENOTSUP || err
 
 // One file's temporary file beside its target, written by `write`, synced as `guard` says and
 // closed: a user's file's with its target's mode and owner (file_replace::open_temporary, beside
-// the file a `named` target names); one of the caller's own folder's made by `pattern`, mode 0600.
+// the file a `named` target names); one of the caller's own folder's made by `pattern`, mode 0600
+// (the mode of a new file where every file of that folder is to have it).
 // True with `written`; or false with `why`, `stage` and nothing left.
 bool write_temporary(const std::string &target, const file_writer &write, guarding guard, bool named,
                      const std::string &pattern, fr::piece &written, fr::failure &why, put_stage &stage) {
@@ -46,12 +47,19 @@ bool write_temporary(const std::string &target, const file_writer &write, guardi
         stage = put_stage::create;
         return false;
     }
+    if (guard == guarding::own_folder_straight && !give_mode(fd, new_file_mode(), temporary)) {
+        why = {file_step::chmod, temporary, errno, target};
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        stage = put_stage::create;
+        return false;
+    }
     stage = put_stage::write;
     bool closed = false;
     if (const int error = write(fd, temporary)) {
         why = {file_step::write, temporary, error, named ? fr::resolved_target(target) : target};
         ::close(fd);
-    } else if (guard != guarding::own_folder) {
+    } else if (guard == guarding::user_file || guard == guarding::own_folder_synced) {
         closed = fr::finish_temporary(fd, temporary, why);
     } else if (!(closed = close_file(fd, temporary))) {
         why = {file_step::close, temporary, errno, target};
@@ -62,6 +70,30 @@ bool write_temporary(const std::string &target, const file_writer &write, guardi
     }
     written = {target, temporary};
     return true;
+}
+
+// A file of a folder of the caller's own made straight under its target's name, which nothing may
+// hold, written by `write` and closed: 0; 1 where the name is taken (nothing was made); or -1 with
+// `why`, `stage` and the name free again.
+int write_straight(const std::string &target, const file_writer &write, fr::failure &why, put_stage &stage) {
+    const int fd = create_new_file(target);
+    if (fd < 0) {
+        if (errno == EEXIST) return 1;
+        why = {file_step::create, target, errno};
+        stage = put_stage::create;
+        return -1;
+    }
+    stage = put_stage::write;
+    if (const int error = write(fd, target)) {
+        why = {file_step::write, target, error};
+        ::close(fd);
+    } else if (close_file(fd, target)) {
+        return 0;
+    } else {
+        why = {file_step::close, target, errno};
+    }
+    ::unlink(target.c_str());
+    return -1;
 }
 
 // Puts the temporary file in under its target's name only where nothing has that name, by a link
@@ -108,6 +140,11 @@ void remove_temporaries(std::vector<fr::piece> &pieces) {
     pieces.clear();
 }
 
+void remove_files(std::vector<std::string> &files) {
+    for (const std::string &f : files) ::unlink(f.c_str());
+    files.clear();
+}
+
 }  // namespace
 
 file_writer copy_of(const std::string &from) {
@@ -131,6 +168,7 @@ file_writer copy_of(const std::string &from) {
 }
 
 files_beside::~files_beside() {
+    remove_files(straight_);
     remove_temporaries(pieces_);
     remove_temporaries(added_);
     let_go();
@@ -147,7 +185,7 @@ int files_beside::failed(const fr::failure &why, put_stage stage) {
 int files_beside::write(const std::vector<file_to_put> &files, const put_options &options, fr::failure &why) {
     options_ = options;
     if (files.empty()) return 0;
-    if (!pieces_.empty() || (options.how == placing::only_new && files.size() > 1))
+    if (!pieces_.empty() || !straight_.empty() || (options.how == placing::only_new && files.size() > 1))
         return failed({file_step::create, files.front().target, EINVAL}, put_stage::prepare);
     // A user's first target as given, the others beside the file it names where they are named
     // beside it; the files of a folder of the caller's own as given.
@@ -163,12 +201,26 @@ int files_beside::write(const std::vector<file_to_put> &files, const put_options
         if (fr::prepare(targets.front(), is_target, lock_, why) != 0) return failed(why, put_stage::prepare);
     }
     put_stage stage = put_stage::prepare;
+    const bool straight = options.guard == guarding::own_folder_straight && options.how == placing::replace;
     for (std::size_t i = 0; i < files.size(); ++i) {
+        if (straight) {
+            const int made = write_straight(targets[i], files[i].write, why, stage);
+            if (made == 0) {
+                straight_.push_back(targets[i]);
+                continue;
+            }
+            if (made < 0) {
+                remove_files(straight_);
+                remove_temporaries(pieces_);
+                return failed(why, stage);
+            }
+        }
         const std::string pattern =
             options.temporary.empty() || files.size() > 1 ? fr::temporary_pattern(targets[i]) : options.temporary;
         fr::piece written;
         if (!write_temporary(targets[i], files[i].write, options.guard, options.named && i == 0, pattern, written, why,
                              stage)) {
+            remove_files(straight_);
             remove_temporaries(pieces_);
             let_go();
             return failed(why, stage);
@@ -187,6 +239,9 @@ int files_beside::put(fr::failure &why) {
     all.insert(all.end(), added_.begin(), added_.end());
     pieces_.clear();
     added_.clear();
+    // Those written straight are in place; they go again when another file of theirs fails.
+    std::vector<std::string> straight = std::move(straight_);
+    straight_.clear();
     if (all.empty()) {
         let_go();
         return 0;
@@ -212,12 +267,15 @@ int files_beside::put(fr::failure &why) {
             }
     }
     let_go();
+    if (result < 0) remove_files(straight);
     return result < 0 ? failed(why, put_stage::place) : result;
 }
 
 std::vector<fr::piece> files_beside::hand_on() {
     std::vector<fr::piece> written = std::move(pieces_);
     pieces_.clear();
+    for (const std::string &f : straight_) written.push_back({f, f});
+    straight_.clear();
     let_go();
     return written;
 }

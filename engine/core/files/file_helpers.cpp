@@ -60,7 +60,9 @@ const char *words_for(vxp::put_stage stage, const vxp::file_replace::failure &wh
 // user named it and the others beside the file it names. The files of the engine's scratch folder
 // are never the user's data (they are read and removed by the engine itself), and those below the
 // folder of unsynced_writes_below are synced and put in place by its owner: they go in without the
-// save's lock and without a sync. 0 when the files are in place; 1 when `only_new` found a file of
+// save's lock and without a sync. Nothing reads the latter folder before its owner puts its files in
+// place, and its owner removes it when the save fails: a file new there is written straight under
+// its name, with the mode of a new file (as is every file there, which the owner relies on). 0 when the files are in place; 1 when `only_new` found a file of
 // that name there (it stays, and nothing was written); -1 (reported, naming the file and the
 // reason; errno set) with every target as it was.
 // `with`: files written beside their targets before (their targets as given), put in place with
@@ -69,9 +71,12 @@ int put_in_place(const std::vector<vxp::file_to_put> &files, vxp::placing how,
                  std::vector<vxp::file_replace::piece> with = {}) {
     vxp::put_options options;
     options.how = how;
-    if (with.empty() && std::all_of(files.begin(), files.end(), [](const vxp::file_to_put &f) {
-            return in_scratch_folder(f.target) || below_unsynced_folder(f.target);
-        }))
+    auto all_of = [&](auto &&is) {
+        return std::all_of(files.begin(), files.end(), [&](const vxp::file_to_put &f) { return is(f.target); });
+    };
+    if (with.empty() && all_of(below_unsynced_folder))
+        options.guard = vxp::guarding::own_folder_straight;
+    else if (with.empty() && all_of([](const std::string &t) { return in_scratch_folder(t) || below_unsynced_folder(t); }))
         options.guard = vxp::guarding::own_folder;
     vxp::files_beside waiting;
     waiting.add(std::move(with));

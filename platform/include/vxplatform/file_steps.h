@@ -78,6 +78,9 @@ VXP_API file_step_hook installed_file_step_hook(void **context);
 
 // mkstemp: the pattern's XXXXXX become the name of the new file (mode 0600); its descriptor or -1.
 VXP_API int create_unique_file(std::string &pattern);
+// A new file under `path` itself, which nothing may hold (EEXIST where anything does, a link
+// among them), mode 0666 less the umask (the mode of a new file); its descriptor or -1.
+VXP_API int create_new_file(const std::string &path);
 // The whole buffer, written again after a short write or an interruption.
 VXP_API bool write_bytes(int fd, const void *bytes, std::size_t size, const std::string &path);
 VXP_API bool sync_file(int fd, const std::string &path);
@@ -88,6 +91,8 @@ VXP_API bool close_file(int fd, const std::string &path);
 // On failure `failed` says which step it was.
 VXP_API bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed,
                           int new_mode = -1);
+// Gives the open file the mode `mode` (a chmod step).
+VXP_API bool give_mode(int fd, int mode, const std::string &path);
 VXP_API bool link_file(const std::string &from, const std::string &to);
 VXP_API bool rename_file(const std::string &from, const std::string &to);
 VXP_API bool remove_file(const std::string &path);

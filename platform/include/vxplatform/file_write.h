@@ -47,6 +47,15 @@ enum class guarding {
     // The same, with each file synced before its rename (a save's journal, whose folder the caller
     // syncs).
     own_folder_synced,
+    // A folder of the caller's own that nothing else reads until its owner puts its files in place
+    // (and that its owner removes when the work fails): a file of a replace whose name nothing holds
+    // is made straight under that name (mode 0666 less the umask), written and closed, and one that
+    // fails at any step is removed again, so that the name is free; a name taken goes through a
+    // temporary file and a rename as own_folder's, that file given the mode of a new file too (as
+    // is one of only_new), so that every file put there has the mode of a new file. No lock, no
+    // sweep, no sync; every step checked. The files of a set go in file by file, those written
+    // straight removed again when a later one fails.
+    own_folder_straight,
 };
 
 struct put_options {
@@ -67,8 +76,8 @@ struct put_options {
 enum class put_stage { prepare, create, write, place };
 
 // Files written whole beside their targets, waiting to go in together. The temporary files of those
-// it has not put in place nor handed on are removed when it ends, and the save's lock it holds is
-// let go. A failure of its steps is also kept as the thread's last failed step (last_failed_step),
+// it has not put in place nor handed on are removed when it ends (as are the files it wrote straight
+// under their names), and the save's lock it holds is let go. A failure of its steps is also kept as the thread's last failed step (last_failed_step),
 // for a caller that reports a larger task.
 class VXP_API files_beside {
 public:
@@ -90,13 +99,15 @@ public:
     // temporary file is left, and the lock is let go, however it ends.
     int put(file_replace::failure &why);
     // Hands the files written to the caller (each target with its temporary file, which is now the
-    // caller's to put in place or remove) and lets the lock go.
+    // caller's to put in place or remove; a file written straight under its name is its own
+    // temporary file) and lets the lock go.
     std::vector<file_replace::piece> hand_on();
     // Where the last write or put failed.
     put_stage stage() const { return stage_; }
 
 private:
     std::vector<file_replace::piece> pieces_, added_;
+    std::vector<std::string> straight_;  // files written straight under their names, not yet put
     put_options options_;
     file_replace::save_lock lock_;  // the save's lock of the first target, from the write to the put
     put_stage stage_ = put_stage::prepare;

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "editor/files/files_fixture.h"
 #include "editor/support/failing_engine_write.h"
@@ -160,6 +161,62 @@ TEST_F(WorldSave, SavingIntoANewFolderWritesThePicturesAndASecondSaveChangesNoth
     first.erase("copy.wld");
     second.erase("copy.wld");
     EXPECT_EQ(second, first);
+}
+
+// A picture a save puts where none was has the mode of a new file, whatever the umask (the engine
+// made it so: the save does not open it again to give it one); one that replaces another keeps
+// that file's mode.
+TEST_F(WorldSave, NewPicturesHaveTheModeOfANewFileAndReplacedOnesKeepTheirs) {
+    const mode_t umask_before = ::umask(022);
+    for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        ::umask(mask);
+        const std::string tag = std::to_string(mask);
+        const std::string file = open_changed("modes" + tag);
+        const std::string bitmaps = GetFolderFromPath(file) + "/bitmaps";
+        std::vector<std::string> pictures;
+        for (const auto &[name, bytes] : snapshot(GetFolderFromPath(file)))
+            if (name.rfind("bitmaps/", 0) == 0) {
+                pictures.push_back(name.substr(8));
+                ::chmod((bitmaps + "/" + pictures.back()).c_str(), 0604);
+            }
+        ASSERT_FALSE(pictures.empty());
+        std::set<std::string> there;  // with the side files a load left (a JPEG's .bmp, replaced too)
+        for (const auto &e : fs::directory_iterator(bitmaps)) there.insert(e.path().filename().string());
+        std::vector<std::string> moded;  // the pictures given a mode after the engine wrote them
+        auto save = [&](const std::function<bool()> &run) {
+            moded.clear();
+            const vxtest::file_step_hook_guard record([&](vxp::file_step step, const std::string &path) {
+                if (step == vxp::file_step::chmod && path.find("/bitmaps/") != std::string::npos) moded.push_back(path);
+                return vxtest::file_step_hook_guard::no_waiting(step);
+            });
+            return run();
+        };
+        ASSERT_TRUE(save([&] {
+            files->mnuSave_Click();
+            return !undo.SaveRequired();
+        }));
+        for (const std::string &name : pictures) {
+            EXPECT_NE(read_text(bitmaps + "/" + name), "") << name;
+            EXPECT_EQ(fs::status(bitmaps + "/" + name).permissions(), fs::perms(0604)) << name << " replaced";
+        }
+        std::set<std::string> replaced;
+        for (const std::string &path : moded) replaced.insert(GetFileNameFromPath(path));
+        for (const std::string &name : pictures) EXPECT_TRUE(replaced.count(name)) << name << " given the mode it replaces";
+        for (const std::string &name : replaced) EXPECT_TRUE(there.count(name)) << name << " given a mode it had";
+
+        const std::string other = home.file("elsewhere" + tag);
+        fs::create_directories(other);
+        ASSERT_TRUE(save([&] { return files->VornixEngineSave(other + "/copy.wld", world.RootGroup, kWorldSaveFlags); }));
+        std::size_t count = 0;
+        for (const auto &e : fs::directory_iterator(other + "/bitmaps")) {
+            ++count;
+            EXPECT_EQ(fs::status(e.path()).permissions(), fs::perms(0666 & ~mask)) << e.path() << " new";
+        }
+        EXPECT_EQ(count, pictures.size());
+        EXPECT_TRUE(moded.empty()) << moded.front();
+    }
+    ::umask(umask_before);
 }
 
 TEST_F(WorldSave, AFixtureWorldReachesAFixedPointAfterOneSave) {

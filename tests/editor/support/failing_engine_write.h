@@ -22,11 +22,15 @@ private:
     int hook(vxp::file_step step, const std::string &path) {
         if (step != vxp::file_step::write || path.find("/BraxeltmpDir") == std::string::npos)
             return vxtest::file_step_hook_guard::no_waiting(step);
-        // The engine writes each file as ".vxsave~<name>.new-XXXXXX" beside it.
-        const std::string temporary = path.substr(path.find_last_of('/') + 1);
+        // The engine writes a file as ".vxsave~<name>.new-XXXXXX" beside it, or straight under its
+        // name where nothing held it.
+        const std::string written = path.substr(path.find_last_of('/') + 1);
         const std::string prefix = ".vxsave~", tail = ".new-XXXXXX";
-        if (temporary.rfind(prefix, 0) != 0 || temporary.size() <= prefix.size() + tail.size()) return 0;
-        const std::string name = temporary.substr(prefix.size(), temporary.size() - prefix.size() - tail.size());
+        std::string name = written;
+        if (written.rfind(prefix, 0) == 0) {
+            if (written.size() <= prefix.size() + tail.size()) return 0;
+            name = written.substr(prefix.size(), written.size() - prefix.size() - tail.size());
+        }
         const bool picture = path.find("/bitmaps/") != std::string::npos;
         if (picture && (pictures.empty() || pictures.back() != name)) pictures.push_back(name);
         return name == name_ ? ENOSPC : 0;

@@ -4,7 +4,9 @@
 // them, and the failure says the step and the reason, as the thread's last failed step says too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +67,17 @@ TEST(PutFiles, EachStepOfEachWayFailingLeavesTheOldFilesAndSaysWhy) {
          vxp::guarding::own_folder, false, "", {create, write, close, link}, {link}},
         {"a synced file of the caller's own folder", {"t.journal"}, vxp::placing::replace,
          vxp::guarding::own_folder_synced, true, "", {create, write, sync, close, rename}},
+        // Made straight under its name, which nothing holds: a failing step leaves the name free.
+        {"a new file of a save's own folder", {"t.bmp"}, vxp::placing::replace, vxp::guarding::own_folder_straight,
+         false, "", {create, write, close}},
+        {"a new set of a save's own folder", {"t.jbm", "t.clr"}, vxp::placing::replace,
+         vxp::guarding::own_folder_straight, false, "t.clr", {create, write, close}},
+        // A name taken goes through a temporary file given the mode of a new file; the file made
+        // straight before it goes again when it fails.
+        {"a file of a save's own folder whose name is taken", {"t.bmp"}, vxp::placing::replace,
+         vxp::guarding::own_folder_straight, true, "", {create, chmod, write, close, rename}},
+        {"a set of a save's own folder, the first name taken", {"t.jbm", "t.clr"}, vxp::placing::replace,
+         vxp::guarding::own_folder_straight, true, "t.jbm", {create, chmod, write, close, rename}},
     };
     for (const Way &way : ways)
         for (const file_step step : every_step) {
@@ -104,8 +117,10 @@ TEST(PutFiles, EachStepOfEachWayFailingLeavesTheOldFilesAndSaysWhy) {
             EXPECT_EQ(last.path, why.path);
             EXPECT_EQ(last.error, why.error);
             // A folder of the caller's own is written file by file: the files renamed in before the
-            // failing one stay in.
-            const bool put_file_by_file = way.guard != vxp::guarding::user_file && step == file_step::rename;
+            // failing one stay in (those made straight under a free name go again).
+            const bool put_file_by_file = (way.guard == vxp::guarding::own_folder ||
+                                           way.guard == vxp::guarding::own_folder_synced) &&
+                                          step == file_step::rename;
             for (std::size_t i = 0; i < way.files.size(); ++i) {
                 const std::string &name = way.files[i];
                 if (put_file_by_file && i + 1 < way.files.size())
@@ -115,6 +130,66 @@ TEST(PutFiles, EachStepOfEachWayFailingLeavesTheOldFilesAndSaysWhy) {
             }
             EXPECT_EQ(vxtest::names_in(dir.path()), names_before) << "nothing left beside the files";
         }
+}
+
+// Every file a save's own folder is given has the mode of a new file, whatever the umask, made
+// straight under its name or, where the name is taken, through a temporary file renamed or linked
+// in; nothing else is left there. The files of the engine's scratch folder keep their temporary
+// file's mode.
+TEST(PutFiles, EveryFileOfASaveOwnFolderHasTheModeOfANewFile) {
+    struct Case {
+        const char *name;
+        vxp::guarding guard;
+        vxp::placing how;
+        bool taken;  // a file (mode 0600) holds the name of the first
+        std::set<file_step> not_taken;
+        bool new_mode;
+    };
+    using enum file_step;
+    const Case cases[] = {
+        {"new names", vxp::guarding::own_folder_straight, vxp::placing::replace, false, {chmod, rename, link}, true},
+        {"a name taken", vxp::guarding::own_folder_straight, vxp::placing::replace, true, {link}, true},
+        {"only where none is", vxp::guarding::own_folder_straight, vxp::placing::only_new, false, {rename}, true},
+        {"a scratch folder's", vxp::guarding::own_folder, vxp::placing::replace, false, {chmod, link}, false},
+    };
+    const mode_t umask_before = ::umask(022);
+    for (const mode_t mask : {mode_t(022), mode_t(077)})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", umask " + std::to_string(mask));
+            ::umask(mask);
+            vxtest::scratch_dir dir;
+            const std::vector<std::string> names =
+                c.how == vxp::placing::only_new ? std::vector<std::string>{"t.bmp"} : std::vector<std::string>{"t.jbm", "t.clr"};
+            if (c.taken) {
+                std::ofstream(dir.file(names.front())) << "the old one";
+                ::chmod(dir.file(names.front()).c_str(), 0600);
+            }
+            std::vector<vxp::file_to_put> files;
+            for (const std::string &name : names) files.push_back({dir.file(name), bytes(new_bytes_of(name))});
+            vxp::put_options options;
+            options.how = c.how;
+            options.guard = c.guard;
+            vxp::file_replace::failure why;
+            int result;
+            std::string taken;
+            {
+                vxtest::step_recorder steps;
+                result = vxp::put_files(files, options, why);
+                for (const file_step step : c.not_taken) EXPECT_EQ(steps.count(step), 0) << vxp::file_step_name(step);
+                taken = steps.taken();
+            }
+            ASSERT_EQ(result, 0) << vxp::file_replace::failure_text(why);
+            for (const std::string &name : names) {
+                EXPECT_EQ(vxtest::read_file(dir.file(name)), new_bytes_of(name)) << name;
+                EXPECT_EQ(state_of(dir.file(name)).mode, c.new_mode ? 0666 & ~mask : 0600) << name << "\n" << taken;
+            }
+            EXPECT_EQ(vxtest::names_in(dir.path()), [&] {
+                std::vector<std::string> sorted = names;
+                std::sort(sorted.begin(), sorted.end());
+                return sorted;
+            }()) << "nothing else left there";
+        }
+    ::umask(umask_before);
 }
 
 // A put refused where no step failed (a folder under the name of the aside copy, a link under a

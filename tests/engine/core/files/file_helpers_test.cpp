@@ -276,6 +276,56 @@ TEST_F(FileHelpers, ScratchFilesAreCheckedButNeverSynced) {
     remove_folder_tree(folder);
 }
 
+// Below the folder of unsynced_writes_below (a save's own folder) a new file is made straight under
+// its name with the mode of a new file, as is one written over another there; each step failing is
+// reported in the writer's words and frees the name again, also of the pair's file made before it.
+TEST_F(FileHelpers, FilesOfASaveOwnFolderAreMadeUnderTheirNamesWithTheModeOfANewFile) {
+    const mode_t umask_before = ::umask(077);
+    const std::string folder = at("own");
+    ASSERT_TRUE(fs::create_directory(folder));
+    const unsynced_writes_below unsynced(folder);
+    const std::string jbm = folder + "/t.jbm", clr = folder + "/t.clr";
+    auto save_pair = [&] {
+        return save_memories_to_files({{jbm.c_str(), "texels", 6}, {clr.c_str(), "palette", 7}});
+    };
+    {
+        const vxtest::step_recorder steps;
+        ASSERT_EQ(save_pair(), 0);
+        EXPECT_EQ(steps.files_of(vxp::file_step::create), (std::vector<std::string>{jbm, clr})) << steps.taken();
+        EXPECT_EQ(steps.count(vxp::file_step::rename) + steps.count(vxp::file_step::link), 0) << steps.taken();
+        EXPECT_EQ(steps.count(vxp::file_step::sync), 0) << steps.taken();
+    }
+    for (const std::string &f : {jbm, clr}) EXPECT_EQ(vxtest::state_of(f).mode, 0600u) << f;
+    ::umask(022);
+    ASSERT_EQ(save_pair(), 0) << "written again over the files there";
+    EXPECT_EQ(vxtest::read_file(jbm), "texels");
+    for (const std::string &f : {jbm, clr}) EXPECT_EQ(vxtest::state_of(f).mode, 0644u) << f;
+
+    struct Failing {
+        vxp::file_step step;
+        const char *words;
+    };
+    const Failing failing_steps[] = {{vxp::file_step::create, "mem2file: cant open file: "},
+                                     {vxp::file_step::write, "mem2file: problams in fwrite: "},
+                                     {vxp::file_step::close, "mem2file: problams in fwrite: "}};
+    for (const Failing &f : failing_steps) {
+        SCOPED_TRACE(vxp::file_step_name(f.step));
+        fs::remove(jbm);
+        fs::remove(clr);
+        vxtest::report_capture reports;
+        {
+            vxtest::failing_step failing(f.step, EIO, 0, "t.clr");
+            EXPECT_EQ(save_pair(), -1);
+            EXPECT_TRUE(failing.failed());
+        }
+        EXPECT_EQ(reports.text().rfind(f.words, 0), 0u) << reports.text();
+        EXPECT_NE(reports.text().find(clr), std::string::npos) << reports.text();
+        EXPECT_EQ(vxp::last_failed_step().step, f.step);
+        EXPECT_TRUE(fs::is_empty(folder)) << "the names free again";
+    }
+    ::umask(umask_before);
+}
+
 // A move and a write to an open file are checked steps too: failing, each gives -1 (the write
 // reported in its words), and a move leaves both names as they were.
 TEST_F(FileHelpers, AMoveAndAStreamWriteFailingKeepTheFilesAndSaySo) {
