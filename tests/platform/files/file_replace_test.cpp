@@ -58,6 +58,22 @@ struct step_counter {
     }
 };
 
+// Puts the pieces in place in a child process that the step numbered `step` ends, as a kill would.
+void replace_killed_at(const std::vector<fr::piece> &pieces, int step) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        step_counter stop;
+        stop.stop_at = step;
+        const vxtest::file_step_hook_guard seam(&step_counter::hook, &stop);
+        fr::failure ignored;
+        fr::replace(pieces, ignored);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+}
+
 class SetAcrossFolders : public ::testing::Test {
 protected:
     vxtest::scratch_dir dir;
@@ -123,18 +139,7 @@ TEST_F(SetAcrossFolders, ASetKilledAtAnyStepIsSettledWholeThroughTheNameGiven) {
         SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(counting.count));
         put_old_set();
         const std::vector<fr::piece> pieces = new_pieces();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            step_counter stop;
-            stop.stop_at = step;
-            const vxtest::file_step_hook_guard seam(&step_counter::hook, &stop);
-            fr::failure ignored;
-            fr::replace(pieces, ignored);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        replace_killed_at(pieces, step);
         ASSERT_EQ(fr::settle_interrupted(named(), why), 0) << why.path << ": " << why.error;  // as a load does
         const auto found = set_files();
         EXPECT_TRUE(found == old_set || found == new_set) << listing(found);
@@ -356,18 +361,7 @@ TEST_F(SetWithANewFolder, AKillAtAnyStepIsSettledToTheOldSetOrTheNew) {
         SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(counting.count));
         put_old_set();
         const std::vector<fr::piece> pieces = new_pieces();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            step_counter stop;
-            stop.stop_at = step;
-            const vxtest::file_step_hook_guard seam(&step_counter::hook, &stop);
-            fr::failure ignored;
-            fr::replace(pieces, ignored);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        replace_killed_at(pieces, step);
         ASSERT_EQ(fr::settle_interrupted(world(), why), 0) << why.path << ": " << why.error;  // as a load does
         auto found = set_files();
         for (auto f = found.begin(); f != found.end();) f = f->first.find(".vxsave~") != std::string::npos ? found.erase(f) : std::next(f);
@@ -427,18 +421,7 @@ TEST_F(SetWithANewFolder, ASettleTakesOutOnlyWhatTheSavePutIn) {
         SCOPED_TRACE(r.name);
         put_old_set();
         const std::vector<fr::piece> pieces = new_pieces();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            step_counter stop;
-            stop.stop_at = after_rename;
-            const vxtest::file_step_hook_guard seam(&step_counter::hook, &stop);
-            fr::failure ignored;
-            fr::replace(pieces, ignored);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        replace_killed_at(pieces, after_rename);
         ASSERT_TRUE(fs::exists(at("set/bitmaps/B.jpg")));
         r.after_kill(*this);
         fr::failure why;
