@@ -125,6 +125,8 @@ TEST_F(PlainNamesWindowTest, TheRefusedPolygonsBoxAfterALoadShowsNamesAsTheyAre)
         const LoadRefusalTexts texts = load_refusal_texts(file, engine::refused_polygons());
         ASSERT_NE(texts.box.find(name), std::string::npos) << texts.box;
         EXPECT_NE(texts.box.find("\n\n" + marked + ": 1\nsecond: 1\n\n"), std::string::npos) << texts.box;
+        // (A word longer than the box is wide, a long path, gets places to break: zero-width spaces.)
+        for (std::size_t at; (at = shown.find("\u200B")) != std::string::npos;) shown.erase(at, 3);
         EXPECT_EQ(shown, texts.box);
         EXPECT_EQ(format, Qt::PlainText);
         EXPECT_EQ(title, app_locale().AppTitle);
