@@ -90,9 +90,11 @@ struct WorldFiles::SavedSetPlan {
     struct Placement {
         std::string from;     // the saved file in the temporary folder
         std::string to;       // its place
-        std::string mode_of;  // the file whose mode and owner it takes
+        // The file whose mode and owner it takes; "" for a file or folder the engine made that goes
+        // where nothing was: the engine makes every file of a save's own folder with the mode of a
+        // new file (the platform's own_folder_straight put), and a folder with that of a new folder.
+        std::string mode_of;
         How how = How::rename;
-        bool new_there = false;  // its place held no file when the save looked
     };
     std::vector<std::string> folders_to_make;  // made first, removed again when the save fails
     std::vector<Placement> placements;         // the world file first: the set's journal is named after it
@@ -114,7 +116,6 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
         struct stat st {};
         bool linked = false, exists = true;
         if (::lstat(destination.c_str(), &st) != 0) {
-            plan.folders_to_make.push_back(destination);
             exists = false;
         } else if (S_ISLNK(st.st_mode) && ::stat(destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             linked = true;
@@ -123,6 +124,17 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
         }
         std::vector<vxp::folder_entry> files, there;
         if (!vxp::list_folder(temporary + "/" + entry.name, files)) return temporary + ": " + error_text(errno);
+        // A folder nothing has the name of goes in whole with one rename (a lit level's first save
+        // puts thousands of pictures in a new folder), when it holds files alone.
+        const bool only_files = std::none_of(files.begin(), files.end(), [](const vxp::folder_entry &f) { return f.is_folder; });
+        if (!exists && only_files && device_of(folder) == saved_on) {
+            plan.placements.push_back({temporary + "/" + entry.name, destination, std::string(), How::whole_folder});
+            for (const vxp::folder_entry &file : files)
+                plan.placements.push_back({temporary + "/" + entry.name + "/" + file.name, destination + "/" + file.name,
+                                           std::string(), How::with_folder});
+            continue;
+        }
+        if (!exists) plan.folders_to_make.push_back(destination);
         // A saved file replaces the file of its name in whatever letter case it lies there. (The
         // folder is listed only when a file goes into it: a save that wrote no picture lists none.)
         std::map<std::string, std::string> there_by_name;
@@ -132,17 +144,6 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
             return destination + ": " + error_text(errno);
         for (const vxp::folder_entry &f : there)
             if (!f.is_folder) there_by_name.emplace(lower_case(f.name), f.name);
-        // A folder nothing has the name of goes in whole with one rename (a lit level's first save
-        // puts thousands of pictures in a new folder), when it holds files alone.
-        const bool only_files = std::none_of(files.begin(), files.end(), [](const vxp::folder_entry &f) { return f.is_folder; });
-        if (!exists && only_files && device_of(folder) == saved_on) {
-            plan.folders_to_make.pop_back();
-            plan.placements.push_back({temporary + "/" + entry.name, destination, std::string(), How::whole_folder});
-            for (const vxp::folder_entry &file : files)
-                plan.placements.push_back({temporary + "/" + entry.name + "/" + file.name, destination + "/" + file.name,
-                                           destination + "/" + file.name, How::with_folder});
-            continue;
-        }
         // A rename does not cross file systems (a folder still to make is on the one of its parent).
         const How how = linked ? How::one_by_one
                         : device_of(exists ? destination : folder) != saved_on ? How::copy_across
@@ -157,8 +158,9 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
                 const auto cache = there_by_name.find(lower_case(file_title(file.name)) + ".bmp_swap");
                 if (cache != there_by_name.end()) plan.stale_caches.push_back(destination + "/" + cache->second);
             }
-            plan.placements.push_back(
-                {temporary + "/" + entry.name + "/" + file.name, to, to, how, known == there_by_name.end()});
+            // (One the engine wrote that is renamed where no file was has the mode of a new one.)
+            const bool made_new = how == How::rename && known == there_by_name.end();
+            plan.placements.push_back({temporary + "/" + entry.name + "/" + file.name, to, made_new ? std::string() : to, how});
         }
     }
     const std::string world_folder = GetFolderFromPath(world_file);
@@ -218,13 +220,7 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
             return give_up(reason);
         using kind = vxp::file_replace::piece::kind;
         set.push_back({p.to, from, p.how == How::whole_folder ? kind::folder : p.how == How::with_folder ? kind::in_folder : kind::file});
-        // A file the engine wrote below the temporary folder has the mode of a new file already:
-        // the engine makes every file of a save's own folder with that mode (the platform's
-        // own_folder_straight put), so one renamed into a place that held no file (or that goes
-        // in with a new folder) is not opened again. A file that replaces one takes that file's
-        // mode and owner. (A new folder has the mode the engine made it with: that of a new folder.)
-        const bool new_file = p.how == How::with_folder || (p.new_there && p.how == How::rename);
-        modes_of.push_back(p.how == How::whole_folder || new_file ? std::string() : p.mode_of);
+        modes_of.push_back(p.mode_of);
     }
     // Each file takes the mode and owner of the file it replaces; a new file the mode of one.
     const int new_mode = vxp::new_file_mode();

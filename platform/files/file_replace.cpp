@@ -334,6 +334,16 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         remove_temporaries();
         return -1;
     };
+    // What the save wrote, looked at under its temporary name (the journal records it).
+    auto look_at_temporary = [&](const std::string &temporary, struct stat &st) {
+        if (::lstat(temporary.c_str(), &st) == 0) return true;
+        fail_rename(why, temporary);
+        remove_temporaries();
+        return false;
+    };
+    auto sync_later = [&](const std::string &folder) {
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    };
     journal::set_places places(pieces.front().target);
     std::size_t folder_at = 0;  // the last folder piece
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -347,14 +357,10 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
                 folder_of(p.temporary) != holder.temporary)
                 return refuse({file_step::rename, p.target, EINVAL});
             files.push_back(p.target);
-            if (::lstat(p.temporary.c_str(), &st) != 0) {
-                fail_rename(why, p.temporary);
-                remove_temporaries();
-                return -1;
-            }
+            if (!look_at_temporary(p.temporary, st)) return -1;
             entries[i].written = journal::identity_of(st);
             journal::set_places::place_in_folder(p.target, entries[folder_at], entries[i]);
-            if (std::find(folders.begin(), folders.end(), holder.target) == folders.end()) folders.push_back(holder.target);
+            sync_later(holder.target);
             continue;
         }
         files.push_back(i == 0 ? resolved_target(p.target) : p.target);
@@ -364,14 +370,9 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         if (p.what == piece::kind::folder) {
             // Only where nothing has its name: a folder there is the user's, and its files go in one by one.
             if (i == 0 || !missing) return refuse(in_the_way_failure(file_step::rename, files[i], EEXIST, false));
-            if (::lstat(p.temporary.c_str(), &st) != 0) {
-                fail_rename(why, p.temporary);
-                remove_temporaries();
-                return -1;
-            }
+            if (!look_at_temporary(p.temporary, st)) return -1;
             if (!places.place_folder(files[i], st, entries[i])) return refuse({file_step::rename, files[i], EINVAL});
-            const std::string folder = folder_of(files[i]);
-            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+            sync_later(folder_of(files[i]));
             folder_at = i;
             continue;
         }
@@ -383,15 +384,10 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         // not write: no writer of the system replaces it.
         if (const int refused = missing ? 0 : vxp::replace_refusal(files[i]); refused == EACCES || refused == EPERM)
             return refuse(shared::refusal_failure(files[i], refused));
-        const std::string folder = folder_of(files[i]);
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        sync_later(folder_of(files[i]));
         // The journal records what goes in, so that a settle undoes only what this save put there,
         // and where, relative to the folders a settle may act in.
-        if (::lstat(p.temporary.c_str(), &st) != 0) {
-            fail_rename(why, p.temporary);
-            remove_temporaries();
-            return -1;
-        }
+        if (!look_at_temporary(p.temporary, st)) return -1;
         entries[i].had_old = states[i].had_old;
         entries[i].written = journal::identity_of(st);
         if (set && !places.place(files[i], entries[i])) return refuse({file_step::rename, files[i], EINVAL});

@@ -57,6 +57,18 @@ bool sync_runs(file_step step, const std::string &path, bool &refused) {
     return false;
 }
 
+// Opens `path` (a folder with O_DIRECTORY in `flags`) and runs `sync` on it: false (the failure
+// kept as `step`, errno saying why) when either fails.
+bool synced_through(const std::string &path, int flags, int (*sync)(int), file_step step) {
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0) return failed(step, path);
+    const bool synced = sync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced || failed(step, path);
+}
+
 }  // namespace
 
 const char *file_step_name(file_step step) {
@@ -180,13 +192,7 @@ bool remove_file(const std::string &path) {
 bool sync_folder(const std::string &folder) {
     bool refused;
     if (!sync_runs(file_step::sync_folder, folder, refused)) return !refused;
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return failed(file_step::sync_folder, folder);
-    const bool synced = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return synced || failed(file_step::sync_folder, folder);
+    return synced_through(folder, O_DIRECTORY, ::fsync, file_step::sync_folder);
 }
 
 bool sync_file_system(const std::string &folder, const std::vector<std::string> &files,
@@ -202,29 +208,14 @@ bool sync_file_system(const std::string &folder, const std::vector<std::string> 
     }
     if (!runs) return true;
     // A file system's sync goes through all it holds: a few files are synced each on its own.
-    auto sync_one = [](const std::string &path, int flags, file_step step) {
-        const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-        if (fd < 0) return failed(step, path);
-        const bool synced = ::fsync(fd) == 0;
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return synced || failed(step, path);
-    };
     if (files.size() + folders.size() <= few_to_sync) {
         for (const std::string &file : files)
-            if (!sync_one(file, O_NOFOLLOW, file_step::sync)) return false;
+            if (!synced_through(file, O_NOFOLLOW, ::fsync, file_step::sync)) return false;
         for (const std::string &inner : folders)
-            if (!sync_one(inner, O_DIRECTORY, file_step::sync_folder)) return false;
+            if (!synced_through(inner, O_DIRECTORY, ::fsync, file_step::sync_folder)) return false;
         return true;
     }
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return failed(file_step::sync_folder, folder);
-    const bool synced = ::syncfs(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return synced || failed(file_step::sync_folder, folder);
+    return synced_through(folder, O_DIRECTORY, ::syncfs, file_step::sync_folder);
 }
 
 bool lock_file(int fd, const std::string &path) {

@@ -46,14 +46,6 @@ std::string stem_of(const std::string &name) {
     return dot == std::string::npos ? name : name.substr(0, dot + 1);
 }
 
-// Whether a file directly in a folder of the set may be named there: it shares the stem of the
-// name given or of the file it names.
-bool shares_a_stem(const std::string &name, const std::string &first_target) {
-    for (const std::string &stem : {stem_of(name_of(first_target)), stem_of(name_of(resolved_target(first_target)))})
-        if (name.compare(0, stem.size(), stem) == 0) return true;
-    return false;
-}
-
 enum class version { names_alone = 1, described = 2, with_places = 3, with_folders = 4, with_whole_folders = 5 };
 
 // A folder put in whole: "d <device> <inode> <0|1> <name>". False for a line of no such form.
@@ -146,12 +138,18 @@ bool set_places::same_folder(const std::string &a, const std::string &b) {
     return fa.found && fb.found && fa.device == fb.device && fa.inode == fb.inode;
 }
 
+bool set_places::shares_a_stem(const std::string &name) const {
+    for (const std::string &stem : stems_)
+        if (name.compare(0, stem.size(), stem) == 0) return true;
+    return false;
+}
+
 bool set_places::place(const std::string &file, entry &out) {
     const std::string folder = folder_of(file), name = name_of(file);
     // A line of the journal ends at its line feed.
     if (!is_plain_name(name) || file.find('\n') != std::string::npos) return false;
     out.elsewhere = false;
-    const bool stem_shared = name.compare(0, stems_[0].size(), stems_[0]) == 0 || name.compare(0, stems_[1].size(), stems_[1]) == 0;
+    const bool stem_shared = shares_a_stem(name);
     for (const bool beside_name : {false, true}) {
         const std::string &base = beside_name ? named_folder_ : journal_folder_;
         out.beside_name = beside_name;
@@ -201,10 +199,6 @@ void set_places::place_in_folder(const std::string &file, const entry &folder, e
     out.beside_name = folder.beside_name;
     out.elsewhere = false;
     out.path = folder.path + "/" + name_of(file);
-}
-
-bool place(const std::string &file, const std::string &first_target, entry &out) {
-    return set_places(first_target).place(file, out);
 }
 
 std::string compose(const std::vector<entry> &entries, const std::string &named_folder) {
@@ -282,11 +276,12 @@ found read(const std::string &path, const std::string &first_target, std::vector
     }
     // A file directly in a folder of the set shares the stem of the name given or of the file it
     // names; one in a subfolder is any plain file there, and so is one named by its whole path.
+    const set_places places(first_target);
     bool any_beside_name = false;
     while (std::getline(lines, line)) {
         entry e;
         if (!read_line(line, v, e)) return failed(why, path, EBADMSG);
-        if (!e.folder && e.path.find('/') == std::string::npos && !shares_a_stem(e.path, first_target))
+        if (!e.folder && e.path.find('/') == std::string::npos && !places.shares_a_stem(e.path))
             return failed(why, path, EBADMSG);
         any_beside_name = any_beside_name || e.beside_name;
         out.push_back(e);

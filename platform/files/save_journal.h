@@ -75,6 +75,9 @@ public:
     bool place_folder(const std::string &folder, const struct stat &made, entry &out);
     // A file that goes in with such a folder, inside it (`folder`: its entry).
     static void place_in_folder(const std::string &file, const entry &folder, entry &out);
+    // Whether a file directly in a folder of the set may be named there: it shares the stem of the
+    // name given or of the file it names ("w." of "w.wld").
+    bool shares_a_stem(const std::string &name) const;
 
 private:
     struct seen {
@@ -88,7 +91,6 @@ private:
     std::string stems_[2];  // of the name given and of the file it names
     std::map<std::string, seen> by_path_;
 };
-bool place(const std::string &file, const std::string &first_target, entry &out);
 
 // The journal's text.
 std::string compose(const std::vector<entry> &entries, const std::string &named_folder);

@@ -428,7 +428,9 @@ TEST_F(SetWithANewFolder, ASettleTakesOutOnlyWhatTheSavePutIn) {
         ASSERT_EQ(fr::settle_interrupted(world(), why), 0) << why.path << ": " << why.error;
         EXPECT_EQ(vxtest::read_file(world()), "old world");
         EXPECT_EQ(fs::exists(at("set/bitmaps")), r.folder_stays);
-        if (r.folder_stays) EXPECT_EQ(tree(at("set/bitmaps")), r.left) << listing(tree(at("set/bitmaps")));
+        if (r.folder_stays) {
+            EXPECT_EQ(tree(at("set/bitmaps")), r.left) << listing(tree(at("set/bitmaps")));
+        }
     }
 }
 
