@@ -48,23 +48,27 @@ std::string listing(const std::map<std::string, std::string> &files) {
 }
 
 // Syncs pass without waiting for the disk; every step is counted, and the one numbered `stop_at`
-// ends the process before it runs (as a kill would).
+// ends the process before it runs (as a kill would). `links_refused`: every link fails as on a file
+// system that makes none.
 struct step_counter {
     int count = 0, stop_at = -1;
+    bool links_refused = false;
     static int hook(vxp::file_step step, const std::string &, void *context) {
         auto &self = *static_cast<step_counter *>(context);
         if (self.count++ == self.stop_at) _exit(0);
+        if (step == vxp::file_step::link && self.links_refused) return EPERM;
         return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
     }
 };
 
 // Puts the pieces in place in a child process that the step numbered `step` ends, as a kill would.
-void replace_killed_at(const std::vector<fr::piece> &pieces, int step) {
+void replace_killed_at(const std::vector<fr::piece> &pieces, int step, bool links_refused = false) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         step_counter stop;
         stop.stop_at = step;
+        stop.links_refused = links_refused;
         const vxtest::file_step_hook_guard seam(&step_counter::hook, &stop);
         fr::failure ignored;
         fr::replace(pieces, ignored);
@@ -349,23 +353,27 @@ TEST_F(SetWithANewFolder, GoesInWholeOrAStepThatFailsLeavesTheOldSet) {
 }
 
 TEST_F(SetWithANewFolder, AKillAtAnyStepIsSettledToTheOldSetOrTheNew) {
-    step_counter counting;
-    fr::failure why;
-    put_old_set();
-    const auto old_set = set_files();
-    {
-        const vxtest::file_step_hook_guard seam(&step_counter::hook, &counting);
-        ASSERT_EQ(fr::replace(new_pieces(), why), 0) << why.path;
-    }
-    for (int step = 0; step < counting.count; ++step) {
-        SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(counting.count));
+    for (const bool links_refused : {false, true}) {
+        SCOPED_TRACE(links_refused ? "links refused" : "links made");
+        step_counter counting;
+        counting.links_refused = links_refused;
+        fr::failure why;
         put_old_set();
-        const std::vector<fr::piece> pieces = new_pieces();
-        replace_killed_at(pieces, step);
-        ASSERT_EQ(fr::settle_interrupted(world(), why), 0) << why.path << ": " << why.error;  // as a load does
-        auto found = set_files();
-        for (auto f = found.begin(); f != found.end();) f = f->first.find(".vxsave~") != std::string::npos ? found.erase(f) : std::next(f);
-        EXPECT_TRUE(found == old_set || found == new_set) << listing(found);
+        const auto old_set = set_files();
+        {
+            const vxtest::file_step_hook_guard seam(&step_counter::hook, &counting);
+            ASSERT_EQ(fr::replace(new_pieces(), why), 0) << why.path;
+        }
+        for (int step = 0; step < counting.count; ++step) {
+            SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(counting.count));
+            put_old_set();
+            const std::vector<fr::piece> pieces = new_pieces();
+            replace_killed_at(pieces, step, links_refused);
+            ASSERT_EQ(fr::settle_interrupted(world(), why), 0) << why.path << ": " << why.error;  // as a load does
+            auto found = set_files();
+            for (auto f = found.begin(); f != found.end();) f = f->first.find(".vxsave~") != std::string::npos ? found.erase(f) : std::next(f);
+            EXPECT_TRUE(found == old_set || found == new_set) << listing(found);
+        }
     }
 }
 
