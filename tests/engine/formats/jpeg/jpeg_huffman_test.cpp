@@ -40,8 +40,8 @@ unsigned char *eight_bit(int width, int height, int colours, const std::function
     return image;
 }
 
-// The same settings, the library optimising the tables itself.
-std::string library_encoding(const unsigned char *image, int x_density, int y_density) {
+// The same settings, the library optimising the tables itself (or writing its standard ones).
+std::string library_encoding(const unsigned char *image, int x_density, int y_density, bool optimise = true) {
     const int width = winbmp_get_width(image), height = winbmp_get_height(image);
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y)
@@ -65,7 +65,7 @@ std::string library_encoding(const unsigned char *image, int x_density, int y_de
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 75, FALSE);
     cinfo.dct_method = JDCT_FLOAT;
-    cinfo.optimize_coding = TRUE;
+    cinfo.optimize_coding = optimise ? TRUE : FALSE;
     if (x_density > 0 && y_density > 0) {
         cinfo.X_density = static_cast<UINT16>(x_density);
         cinfo.Y_density = static_cast<UINT16>(y_density);
@@ -120,9 +120,16 @@ TEST(JpegHuffman, EncodingGivesTheLibrarysOptimisedBytesForEveryKindOfPicture) {
         ASSERT_NE(image, nullptr);
         put32(image, winbmp_fields::at_x_pels_per_metre, static_cast<std::uint32_t>(p.pels_per_metre));
         put32(image, winbmp_fields::at_y_pels_per_metre, static_cast<std::uint32_t>(p.pels_per_metre));
-        const std::string ours = encoded(image);
+        const int density = p.pels_per_metre / 100;
+        const std::string ours = encoded(image), optimised = library_encoding(image, density, density);
         EXPECT_FALSE(ours.empty());
-        EXPECT_TRUE(ours == library_encoding(image, p.pels_per_metre / 100, p.pels_per_metre / 100)) << "byte for byte";
+        EXPECT_TRUE(ours == optimised) << "byte for byte";
+        // Made by the rewrite itself, not by the library's own search that the encoder falls back on.
+        const std::string standard = library_encoding(image, density, density, false);
+        std::vector<unsigned char> rewritten;
+        ASSERT_TRUE(jpeg_with_optimal_huffman_tables(reinterpret_cast<const unsigned char *>(standard.data()),
+                                                     standard.size(), rewritten));
+        EXPECT_TRUE(std::string(rewritten.begin(), rewritten.end()) == optimised) << "rewritten byte for byte";
         // And a 24-bit picture of the same pixels, read pixel by pixel.
         unsigned char *deep = winbmp_convert_8bit_to_24bit(image);
         ASSERT_NE(deep, nullptr);
