@@ -275,8 +275,6 @@ TEST_F(SetAcrossFolders, AFileElsewhereIsSettledOnlyInTheFolderTheJournalNamed) 
     }
 }
 
-// Only a plain file under an aside name is an earlier save's copy, to be replaced; a link, a pipe
-// or a folder there is someone else's, stays, and fails the save before anything is renamed.
 // A folder nothing has the name of goes in whole with its files, one rename for all of them (a lit
 // level's first save): a step that fails leaves the old set and nothing of the save's; a kill at
 // any step leaves, once a settle has looked, the old set (no such folder) or the new one; and a
@@ -475,6 +473,8 @@ TEST_F(SetWithANewFolder, IsRefusedWhereItCannotGoInWhole) {
     }
 }
 
+// Only a plain file under an aside name is an earlier save's copy, to be replaced; a link, a pipe
+// or a folder there is someone else's, stays, and fails the save before anything is renamed.
 TEST(FileReplace, WhatIsNotAPlainFileUnderAnAsideNameStays) {
     struct row {
         const char *name;
