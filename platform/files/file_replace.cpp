@@ -351,13 +351,14 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         struct stat st;
         if (p.what == piece::kind::in_folder) {
             // A file inside a folder that goes in whole: nothing is under its name, nothing in the
-            // way; it is known again by what the save wrote.
+            // way; it is known again by what the save wrote (as the writer saw it, when it made it
+            // straight there: a first save's folder holds thousands).
             const piece &holder = pieces[folder_at];
             if (i == 0 || holder.what != piece::kind::folder || folder_of(p.target) != holder.target ||
                 folder_of(p.temporary) != holder.temporary)
                 return refuse({file_step::rename, p.target, EINVAL});
             files.push_back(p.target);
-            if (!look_at_temporary(p.temporary, st)) return -1;
+            if (!made_straight(p.temporary, st) && !look_at_temporary(p.temporary, st)) return -1;
             entries[i].written = journal::identity_of(st);
             journal::set_places::place_in_folder(p.target, entries[folder_at], entries[i]);
             sync_later(holder.target);

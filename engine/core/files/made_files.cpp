@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "vxplatform/file_write.h"
+
 void made_files::add_file(const std::string &path) {
+    // (A file the platform's writer just made straight in a folder of the save's own is as it saw it.)
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (!vxp::made_straight(path, st) && (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return;
     made_.push_back({path, false, static_cast<unsigned long long>(st.st_dev),
                      static_cast<unsigned long long>(st.st_ino)});
 }

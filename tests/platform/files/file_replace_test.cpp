@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "support/scratch_dir.h"
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
+#include "vxplatform/file_write.h"
 
 namespace {
 
@@ -292,11 +294,24 @@ public:
         put(at("set/w.wld"), "old world");
         put(at("set/A.jpg"), "old A beside");
     }
-    std::vector<fr::piece> new_pieces() {
+    // `straight`: the pictures made straight under their names by the platform's writer (as a
+    // save's are), which a record living on the thread then sees.
+    std::vector<fr::piece> new_pieces(bool straight = false) {
         fs::remove_all(at("work"));
         put(at("work/w.wld"), "new world");
-        put(at("work/bitmaps/A.jpg"), "new A");
-        put(at("work/bitmaps/B.jpg"), "new B");
+        if (straight) {
+            fs::create_directories(at("work/bitmaps"));
+            vxp::put_options options;
+            options.guard = vxp::guarding::own_folder_straight;
+            auto text = [](std::string bytes) {
+                return [bytes](int fd, const std::string &path) { return vxp::write_bytes(fd, bytes.data(), bytes.size(), path) ? 0 : errno; };
+            };
+            fr::failure why;
+            EXPECT_EQ(vxp::put_files({{at("work/bitmaps/A.jpg"), text("new A")}, {at("work/bitmaps/B.jpg"), text("new B")}}, options, why), 0);
+        } else {
+            put(at("work/bitmaps/A.jpg"), "new A");
+            put(at("work/bitmaps/B.jpg"), "new B");
+        }
         using kind = fr::piece::kind;
         return {{world(), at("work/w.wld")},
                 {at("set/bitmaps"), at("work/bitmaps"), kind::folder},
@@ -350,9 +365,14 @@ TEST_F(SetWithANewFolder, GoesInWholeOrAStepThatFailsLeavesTheOldSet) {
     }
 }
 
+// The journal knows the pictures the writer made straight as the writer saw them.
 TEST_F(SetWithANewFolder, AKillAtAnyStepIsSettledToTheOldSetOrTheNew) {
-    for (const bool links_refused : {false, true}) {
+    for (const bool links_refused : {false, true})
+    for (const bool straight : {false, true}) {
         SCOPED_TRACE(links_refused ? "links refused" : "links made");
+        SCOPED_TRACE(straight ? "pictures made straight, seen" : "pictures put there");
+        std::optional<vxp::straight_files_seen> seen;
+        if (straight) seen.emplace();
         step_counter counting;
         counting.links_refused = links_refused;
         fr::failure why;
@@ -360,12 +380,12 @@ TEST_F(SetWithANewFolder, AKillAtAnyStepIsSettledToTheOldSetOrTheNew) {
         const auto old_set = set_files();
         {
             const vxtest::file_step_hook_guard seam(&step_counter::hook, &counting);
-            ASSERT_EQ(fr::replace(new_pieces(), why), 0) << why.path;
+            ASSERT_EQ(fr::replace(new_pieces(straight), why), 0) << why.path;
         }
         for (int step = 0; step < counting.count; ++step) {
             SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(counting.count));
             put_old_set();
-            const std::vector<fr::piece> pieces = new_pieces();
+            const std::vector<fr::piece> pieces = new_pieces(straight);
             replace_killed_at(pieces, step, links_refused);
             ASSERT_EQ(fr::settle_interrupted(world(), why), 0) << why.path << ": " << why.error;  // as a load does
             auto found = set_files();

@@ -236,4 +236,62 @@ TEST(PutFiles, ARefusalNoStepMadeIsTheLastFailedStepToo) {
     }
 }
 
+// What the writer makes straight under their names while a record lives on the thread is seen as
+// the file is once closed, so that a save need not look each of its thousands of pictures up again;
+// nothing else is: a file put in through a temporary file, one removed again, one made before the
+// record or after it, or while another record hides it.
+TEST(PutFiles, WhatIsMadeStraightIsSeenAsItLiesWhileARecordLives) {
+    vxtest::scratch_dir dir;
+    vxp::put_options straight;
+    straight.guard = vxp::guarding::own_folder_straight;
+    vxp::file_replace::failure why;
+    auto put = [&](std::vector<std::string> names) {
+        std::vector<vxp::file_to_put> files;
+        for (const std::string &name : names) files.push_back({dir.file(name), bytes(new_bytes_of(name))});
+        return vxp::put_files(files, straight, why);
+    };
+    auto seen = [&](const std::string &name) {
+        struct stat st {};
+        return vxp::made_straight(dir.file(name), st);
+    };
+    ASSERT_EQ(put({"before.jpg"}), 0);
+    std::ofstream(dir.file("taken.bmp"), std::ios::binary) << "old";
+    {
+        const vxp::straight_files_seen record;
+        ASSERT_EQ(put({"A.jbm", "A.clr"}), 0);
+        ASSERT_EQ(put({"taken.bmp"}), 0);
+        {
+            const vxtest::failing_step failing(file_step::write, EIO, 0, "B.clr");
+            ASSERT_EQ(put({"B.jbm", "B.clr"}), -1);
+        }
+        for (const char *name : {"A.jbm", "A.clr"}) {
+            SCOPED_TRACE(name);
+            struct stat as_seen {}, as_it_lies {};
+            ASSERT_TRUE(vxp::made_straight(dir.file(name), as_seen));
+            ASSERT_EQ(::lstat(dir.file(name).c_str(), &as_it_lies), 0);
+            EXPECT_EQ(as_seen.st_dev, as_it_lies.st_dev);
+            EXPECT_EQ(as_seen.st_ino, as_it_lies.st_ino);
+            EXPECT_EQ(as_seen.st_mode, as_it_lies.st_mode);
+            EXPECT_EQ(as_seen.st_size, as_it_lies.st_size);
+            EXPECT_EQ(as_seen.st_mtim.tv_sec, as_it_lies.st_mtim.tv_sec);
+            EXPECT_EQ(as_seen.st_mtim.tv_nsec, as_it_lies.st_mtim.tv_nsec);
+        }
+        EXPECT_FALSE(seen("before.jpg"));
+        EXPECT_FALSE(seen("taken.bmp")) << "put in through a temporary file";
+        EXPECT_FALSE(seen("B.jbm")) << "removed again when its set failed";
+        EXPECT_FALSE(fs::exists(dir.file("B.jbm")));
+        {
+            const vxp::straight_files_seen inner;
+            EXPECT_FALSE(seen("A.jbm")) << "hidden by the inner record";
+            ASSERT_EQ(put({"C.jpg"}), 0);
+            EXPECT_TRUE(seen("C.jpg"));
+        }
+        EXPECT_TRUE(seen("A.jbm"));
+        EXPECT_FALSE(seen("C.jpg"));
+    }
+    EXPECT_FALSE(seen("A.jbm"));
+    ASSERT_EQ(put({"after.jpg"}), 0);
+    EXPECT_FALSE(seen("after.jpg"));
+}
+
 }  // namespace

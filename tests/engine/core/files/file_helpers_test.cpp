@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "core/files/file_helpers.h"
+#include "core/files/made_files.h"
 #include "core/files/scratch_folder.h"
 #include "vxplatform/file_steps.h"
+#include "vxplatform/file_write.h"
 #include "core/memory/alloc.h"
 #include "support/file_write_faults.h"
 #include "support/report_capture.h"
@@ -324,6 +326,28 @@ TEST_F(FileHelpers, FilesOfASaveOwnFolderAreMadeUnderTheirNamesWithTheModeOfANew
         EXPECT_TRUE(fs::is_empty(folder)) << "the names free again";
     }
     ::umask(umask_before);
+}
+
+// A save's record of the files it made knows one made straight in its own folder as the writer saw
+// it, while the writer's record lives: a failed save takes that file back, and not another put
+// under its name since.
+TEST_F(FileHelpers, AFileOfASaveOwnFolderIsTakenBackWhileItIsTheOneTheSaveMade) {
+    const std::string folder = at("own");
+    ASSERT_TRUE(fs::create_directory(folder));
+    const unsynced_writes_below unsynced(folder);
+    const vxp::straight_files_seen seen;
+    const std::string made_here = folder + "/A.jpg", replaced_since = folder + "/B.jpg";
+    made_files made;
+    for (const std::string &f : {made_here, replaced_since}) {
+        ASSERT_EQ(save_memory_to_file(f.c_str(), "picture", 7), 0) << f;
+        made.add_file(f);
+    }
+    // (The save's file moved away, not removed, so that the new one is another inode.)
+    fs::rename(replaced_since, at("moved.jpg"));
+    std::ofstream(replaced_since, std::ios::binary) << "the designer's";
+    made.take_back();
+    EXPECT_FALSE(fs::exists(made_here));
+    EXPECT_EQ(vxtest::read_file(replaced_since), "the designer's");
 }
 
 // A move and a write to an open file are checked steps too: failing, each gives -1 (the write
