@@ -106,6 +106,25 @@ std::uint64_t bitmap_texture_fingerprint(const bitmap_texture *t) {
     return f.h;
 }
 
+void bitmap_texture_fetch_ahead(const bitmap_texture *t) {
+    if (!t) return;
+    // The start of each array: the processor fetches the rest of a long one itself once it sees it
+    // read in order.
+    auto fetch = [](const void *data, std::size_t size) {
+        const std::size_t end = size < 4096 ? size : 4096;
+        for (std::size_t at = 0; at < end; at += 64) __builtin_prefetch(static_cast<const char *>(data) + at);
+    };
+    const jbm_info &image = t->image;
+    const shaded_palettes &p = image.palettes;
+    const int n = p.palette_size > 0 && p.palette_size <= 256 ? p.palette_size : 0;
+    if (p.normal_level >= 0 && p.normal_level < number_of_palettes && p.levels[p.normal_level])
+        fetch(p.levels[p.normal_level], sizeof(std::uint16_t) * static_cast<std::size_t>(n));
+    if (p.rgb_palette) fetch(p.rgb_palette, 3 * static_cast<std::size_t>(n));
+    if (const unsigned char *pixels = bitmap_texture_get_pixels(t))
+        fetch(pixels, static_cast<std::size_t>(image.width) * image.height);
+    if (t->file_marks) __builtin_prefetch(t->file_marks);
+}
+
 void bitmap_texture_mark_file(bitmap_texture *t, const std::string &path, std::uint64_t fingerprint) {
     if (!t || path.empty()) return;
     const std::string_view folder = folder_part(path), title = title_part(path);

@@ -22,6 +22,10 @@ struct bitmap_file_mark {
 
 // The fingerprint of what the bitmap's files hold; the same bitmap gives the same value.
 std::uint64_t bitmap_texture_fingerprint(const bitmap_texture *bitmap);
+// Asks the processor to fetch what the fingerprint and the marks of `bitmap` read, ahead of them:
+// a lit level's thousands of light maps lie scattered in memory, and a walk that takes them one by
+// one otherwise waits for each in turn. Changes nothing.
+void bitmap_texture_fetch_ahead(const bitmap_texture *bitmap);
 
 // Marks `path` as holding the bitmap with the fingerprint given. A mark of a file with the same
 // title in the same folder (any picture kind) gives way to it; the oldest marks beyond a few go.

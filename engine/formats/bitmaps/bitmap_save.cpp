@@ -374,6 +374,7 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
         animated = animated || rare.anim;
     }
     for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
+        if (placing.running) bitmap_texture_fetch_ahead(t->next);
         const bool used = shown.count(t) || (animated && group_is_bitmap_used(g, t) != 0);
         if ((flags & SAVE_ONLY_GROUP_BITMAPS) && !used) continue;
         const bool only_flagged = flags & SAVE_ONLY_FLAGGED_USERS;
