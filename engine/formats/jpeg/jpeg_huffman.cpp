@@ -1,20 +1,43 @@
 #include "formats/jpeg/jpeg_huffman.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 // Huffman tables by slot: DC tables 0-3, AC tables 4-7.
 constexpr int table_slots = 8;
 
-struct huffman_table {
+// A table as a DHT marker gives it.
+struct table_counts {
+    unsigned char bits[17];  // bits[l]: how many codes of length l
+    unsigned char values[256];
+};
+
+// A table read from the file, prepared for decoding. Only `defined` starts set: the rest is filled
+// when the table is read.
+struct huffman_table : table_counts {
     bool defined = false;
-    unsigned char bits[17] = {};  // bits[l]: how many codes of length l
-    unsigned char values[256] = {};
-    // For decoding (the canonical codes of each length).
-    int mincode[17] = {}, maxcode[18] = {}, first_value[17] = {};
+    // For decoding: the canonical codes of each length, and for each 9 bits that begin a code of
+    // up to 9 bits, its length and symbol (length << 8 | symbol), else 0.
+    int mincode[17], maxcode[18], first_value[17];
+    std::uint16_t ahead[1 << 9];
+};
+
+constexpr int ahead_bits = 9;
+
+// How often each symbol of a table occurs, and which occur, in the order first met.
+struct symbol_counts {
+    std::uint32_t count[256];
+    unsigned char seen[256];
+    int seen_count = 0;
+
+    void add(int symbol) {
+        if (count[symbol]++ == 0) seen[seen_count++] = static_cast<unsigned char>(symbol);
+    }
 };
 
 // A symbol of the scan with the bits that follow its code.
@@ -25,126 +48,165 @@ struct token {
 
 bool prepare_decoding(huffman_table &t) {
     int code = 0, k = 0;
+    std::memset(t.ahead, 0, sizeof t.ahead);
     for (int l = 1; l <= 16; ++l) {
         t.first_value[l] = k;
         t.mincode[l] = code;
+        // More codes than the length holds, with no code all ones: the library's decoder refuses
+        // such a table, and a file it refuses is not made readable here.
+        if (code + t.bits[l] >= (1 << l)) return false;
+        if (l <= ahead_bits)
+            for (int i = 0; i < t.bits[l]; ++i) {
+                const int from = (code + i) << (ahead_bits - l), to = (code + i + 1) << (ahead_bits - l);
+                const std::uint16_t entry = static_cast<std::uint16_t>(l << 8 | t.values[k + i]);
+                std::fill(t.ahead + from, t.ahead + to, entry);
+            }
         code += t.bits[l];
         k += t.bits[l];
         t.maxcode[l] = t.bits[l] ? code - 1 : -1;
-        if (code > (1 << l)) return false;  // more codes than the length holds
         code <<= 1;
     }
     t.maxcode[17] = 0x7fffffff;
     return k <= 256;
 }
 
+// The scan's bits, taken from a 64-bit store refilled a byte at a time. A stuffed zero after 0xFF is
+// dropped; a marker or the end of the data ends the bits, and asking past them fails.
 class bit_reader {
 public:
     bit_reader(const unsigned char *data, std::size_t size, std::size_t at) : data_(data), size_(size), at_(at) {}
 
-    // False at a marker or at the end of the data.
-    bool bit(int &out) {
-        if (left_ == 0) {
-            if (at_ >= size_) return false;
-            byte_ = data_[at_];
-            if (byte_ == 0xFF) {
-                if (at_ + 1 >= size_ || data_[at_ + 1] != 0) return false;
-                ++at_;
-            }
-            ++at_;
-            left_ = 8;
+    bool symbol(const huffman_table &t, int &out) {
+        fill();
+        // The next 16 bits, left-aligned; bits past the end read as zeros and are refused below.
+        const std::uint32_t ahead = held_ >= 16 ? static_cast<std::uint32_t>(store_ >> (held_ - 16)) & 0xFFFF
+                                                : static_cast<std::uint32_t>(store_ << (16 - held_)) & 0xFFFF;
+        int l;
+        const std::uint16_t entry = t.ahead[ahead >> (16 - ahead_bits)];
+        if (entry) {
+            l = entry >> 8;
+            out = entry & 0xFF;
+        } else {
+            l = ahead_bits + 1;
+            while (static_cast<int>(ahead >> (16 - l)) > t.maxcode[l])
+                if (++l > 16) return false;
+            out = t.values[t.first_value[l] + static_cast<int>(ahead >> (16 - l)) - t.mincode[l]];
         }
-        out = (byte_ >> --left_) & 1;
+        if (l > held_) return false;
+        held_ -= l;
         return true;
     }
 
     bool bits(int count, int &out) {
-        out = 0;
-        for (int i = 0; i < count; ++i) {
-            int b;
-            if (!bit(b)) return false;
-            out = (out << 1) | b;
+        if (count == 0) {
+            out = 0;
+            return true;
         }
+        fill();
+        if (count > held_) return false;
+        held_ -= count;
+        out = static_cast<int>(store_ >> held_) & ((1 << count) - 1);
         return true;
     }
 
-    bool symbol(const huffman_table &t, int &out) {
-        int code;
-        if (!bit(code)) return false;
-        int l = 1;
-        while (code > t.maxcode[l]) {
-            int b;
-            if (++l > 16 || !bit(b)) return false;
-            code = (code << 1) | b;
-        }
-        out = t.values[t.first_value[l] + code - t.mincode[l]];
-        return true;
-    }
-
-    std::size_t at() const { return at_; }
+    // Where the bytes not yet taken into the store begin, once every bit of them is used.
+    std::size_t at() const { return at_ - static_cast<std::size_t>(held_ / 8) - stuffed_in_store(); }
 
 private:
+    void fill() {
+        while (held_ <= 56 && !ended_) {
+            if (at_ >= size_) {
+                ended_ = true;
+                break;
+            }
+            const unsigned char byte = data_[at_];
+            if (byte == 0xFF) {
+                if (at_ + 1 >= size_ || data_[at_ + 1] != 0) {
+                    ended_ = true;
+                    break;
+                }
+                ++at_;
+                stuffed_ = (stuffed_ << 1) | 1;
+            } else {
+                stuffed_ <<= 1;
+            }
+            ++at_;
+            store_ = (store_ << 8) | byte;
+            held_ += 8;
+        }
+    }
+
+    // The stuffed zeros behind the whole bytes still held.
+    std::size_t stuffed_in_store() const {
+        const std::uint64_t whole_bytes = (std::uint64_t{1} << (held_ / 8)) - 1;  // at most eight
+        return static_cast<std::size_t>(std::popcount(stuffed_ & whole_bytes));
+    }
+
     const unsigned char *data_;
     std::size_t size_, at_;
-    unsigned char byte_ = 0;
-    int left_ = 0;
+    std::uint64_t store_ = 0, stuffed_ = 0;  // stuffed_: one bit a byte held, set where a zero followed
+    int held_ = 0;
+    bool ended_ = false;
 };
 
+// Bits into a buffer sized beforehand, with a zero stuffed after every 0xFF.
 class bit_writer {
 public:
-    explicit bit_writer(std::vector<unsigned char> &out) : out_(out) {}
+    explicit bit_writer(unsigned char *to) : to_(to) {}
 
     void put(std::uint32_t value, int count) {
-        buffer_ = (buffer_ << count) | (value & ((1u << count) - 1));
+        buffer_ = (buffer_ << count) | (value & ((std::uint64_t{1} << count) - 1));
         pending_ += count;
         while (pending_ >= 8) {
             pending_ -= 8;
             const unsigned char byte = static_cast<unsigned char>(buffer_ >> pending_);
-            out_.push_back(byte);
-            if (byte == 0xFF) out_.push_back(0);
+            *to_++ = byte;
+            if (byte == 0xFF) *to_++ = 0;
         }
     }
 
     // The last byte filled with ones, as the library ends a scan.
-    void finish() {
+    unsigned char *finish() {
         if (pending_ > 0) put(0x7F, 7);
         pending_ = 0;
+        return to_;
     }
 
 private:
-    std::vector<unsigned char> &out_;
+    unsigned char *to_;
     std::uint64_t buffer_ = 0;
     int pending_ = 0;
 };
 
-// The library's optimal table for the counts: code lengths by Huffman's procedure, taking the
-// larger symbol at equal counts, with a reserved symbol 256 so that no code is all ones, then
-// limited to 16 bits. The same procedure walks only the symbols that occur.
-bool optimal_table(const long counts[256], huffman_table &t) {
-    long freq[257];
-    std::memcpy(freq, counts, sizeof(long) * 256);
+// The library's optimal table for the counts: code lengths by Huffman's procedure, with a reserved
+// symbol 256 so that no code is all ones, then limited to 16 bits. The library joins the two
+// rarest symbols at each step, the larger symbol first among equal counts; a heap ordered the same
+// way joins the same pairs, and only the symbols that occur take part.
+bool optimal_table(const symbol_counts &counts, table_counts &t) {
+    std::uint64_t freq[257];
+    int codesize[257], others[257], heap[257], n = 0;
+    for (int k = 0; k < counts.seen_count; ++k) {
+        const int s = counts.seen[k];
+        freq[s] = counts.count[s];
+        codesize[s] = 0;
+        others[s] = -1;
+        heap[n++] = s;
+    }
     freq[256] = 1;
-    int codesize[257] = {}, others[257];
-    std::fill(std::begin(others), std::end(others), -1);
-    int live[257], n = 0;
-    for (int i = 0; i <= 256; ++i)
-        if (freq[i]) live[n++] = i;
-    int used[256], used_count = 0;
-    for (int i = 0; i < n; ++i)
-        if (live[i] < 256) used[used_count++] = live[i];
-    for (;;) {
-        int c1 = -1, c2 = -1, c2_at = -1;
-        long v = 1000000000L;
-        for (int k = 0; k < n; ++k)
-            if (freq[live[k]] <= v) v = freq[live[k]], c1 = live[k];
-        v = 1000000000L;
-        for (int k = 0; k < n; ++k)
-            if (freq[live[k]] <= v && live[k] != c1) v = freq[live[k]], c2 = live[k], c2_at = k;
-        if (c2 < 0) break;
+    codesize[256] = 0;
+    others[256] = -1;
+    heap[n++] = 256;
+    // std::*_heap keeps the greatest on top: "greater" here is the rarer, then the larger symbol.
+    const auto later = [&freq](int a, int b) { return freq[a] != freq[b] ? freq[a] > freq[b] : a < b; };
+    std::make_heap(heap, heap + n, later);
+    while (n > 1) {
+        std::pop_heap(heap, heap + n, later);
+        int c1 = heap[--n];
+        std::pop_heap(heap, heap + n, later);
+        int c2 = heap[--n];
         freq[c1] += freq[c2];
-        freq[c2] = 0;
-        std::memmove(live + c2_at, live + c2_at + 1, sizeof(int) * static_cast<std::size_t>(n - c2_at - 1));
-        --n;
+        heap[n++] = c1;
+        std::push_heap(heap, heap + n, later);
         ++codesize[c1];
         while (others[c1] >= 0) ++codesize[c1 = others[c1]];
         others[c1] = c2;
@@ -153,10 +215,12 @@ bool optimal_table(const long counts[256], huffman_table &t) {
     }
     constexpr int longest = 32;
     int bits[longest + 1] = {};
-    for (int i = 0; i <= 256; ++i) {
-        if (!codesize[i]) continue;
-        if (codesize[i] > longest) return false;
-        ++bits[codesize[i]];
+    if (codesize[256] > longest) return false;
+    ++bits[codesize[256]];
+    for (int k = 0; k < counts.seen_count; ++k) {
+        const int size = codesize[counts.seen[k]];
+        if (size > longest) return false;
+        ++bits[size];
     }
     for (int i = longest; i > 16; --i)
         while (bits[i] > 0) {
@@ -174,9 +238,17 @@ bool optimal_table(const long counts[256], huffman_table &t) {
     --bits[i];  // the reserved symbol's code
     for (int l = 0; l <= 16; ++l) t.bits[l] = static_cast<unsigned char>(bits[l]);
     // By code length as first assigned, then by symbol.
-    std::stable_sort(used, used + used_count, [&](int a, int b) { return codesize[a] < codesize[b]; });
-    for (int k = 0; k < used_count; ++k) t.values[k] = static_cast<unsigned char>(used[k]);
-    t.defined = true;
+    unsigned char symbols[256];
+    std::copy(counts.seen, counts.seen + counts.seen_count, symbols);
+    std::sort(symbols, symbols + counts.seen_count);
+    int first_of_length[longest + 1] = {}, shorter = 0;
+    for (int k = 0; k < counts.seen_count; ++k) ++first_of_length[codesize[symbols[k]]];
+    for (int l = 1; l <= longest; ++l) {
+        const int of_length = first_of_length[l];
+        first_of_length[l] = shorter;
+        shorter += of_length;
+    }
+    for (int k = 0; k < counts.seen_count; ++k) t.values[first_of_length[codesize[symbols[k]]]++] = symbols[k];
     return true;
 }
 
@@ -196,7 +268,9 @@ struct piece {
 
 bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t size, std::vector<unsigned char> &out) {
     if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
-    huffman_table tables[table_slots];
+    // The file's tables, prepared for decoding; kept on the thread for the next file.
+    static thread_local huffman_table decoding[table_slots];
+    bool defined[table_slots] = {};
     std::vector<piece> pieces;
     std::vector<frame_component> frame;
     int width = 0, height = 0;
@@ -216,14 +290,23 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
                 if (end - p < 17) return false;
                 const int table_class = p[0] >> 4, id = p[0] & 15;
                 if (table_class > 1 || id > 3) return false;
-                huffman_table &t = tables[table_class * 4 + id];
+                const int slot = table_class * 4 + id;
+                huffman_table &t = decoding[slot];
                 int count = 0;
-                t.bits[0] = 0;
-                for (int l = 1; l <= 16; ++l) count += t.bits[l] = p[l];
+                for (int l = 1; l <= 16; ++l) count += p[l];
                 if (count > 256 || end - p < 17 + count) return false;
-                std::memcpy(t.values, p + 17, static_cast<std::size_t>(count));
-                if (!prepare_decoding(t)) return false;
-                t.defined = true;
+                if (table_class == 0)  // a DC difference has at most 15 bits
+                    for (int i = 0; i < count; ++i)
+                        if (p[17 + i] > 15) return false;
+                // The encoder writes the same tables into every file: those read last stay prepared.
+                if (!t.defined || std::memcmp(t.bits + 1, p + 1, 16) != 0 || std::memcmp(t.values, p + 17, count) != 0) {
+                    t.bits[0] = 0;
+                    std::memcpy(t.bits + 1, p + 1, 16);
+                    std::memcpy(t.values, p + 17, static_cast<std::size_t>(count));
+                    t.defined = prepare_decoding(t);
+                    if (!t.defined) return false;
+                }
+                defined[slot] = true;
                 tables_here.tables.push_back(table_class * 4 + id);
                 p += 17 + count;
             }
@@ -253,7 +336,7 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
                     scan_components[c] = found;
                     scan_dc[c] = p[2 + 2 * c] >> 4;
                     scan_ac[c] = 4 + (p[2 + 2 * c] & 15);
-                    if (scan_dc[c] > 3 || scan_ac[c] > 7 || !tables[scan_dc[c]].defined || !tables[scan_ac[c]].defined)
+                    if (scan_dc[c] > 3 || scan_ac[c] > 7 || !defined[scan_dc[c]] || !defined[scan_ac[c]])
                         return false;
                 }
                 const unsigned char *s = p + 1 + 2 * scan_count;
@@ -281,23 +364,39 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
         mcus_across = (width + 8L * h_max - 1) / (8L * h_max);
         mcus_down = (height + 8L * v_max - 1) / (8L * v_max);
     }
-    std::vector<token> tokens;
-    tokens.reserve(static_cast<std::size_t>(size) * 2);
-    long counts[table_slots][256] = {};
+    // A symbol and its bits take some eight bits of the scan: room for as many symbols as the scan
+    // has bytes, grown when a picture needs more.
+    std::size_t room = size - scan_from + 64, token_count = 0;
+    std::unique_ptr<token[]> tokens(new token[room]);
+    const auto add = [&](const token &t) {
+        if (token_count == room) {
+            std::unique_ptr<token[]> more(new token[2 * room]);
+            std::memcpy(more.get(), tokens.get(), room * sizeof(token));
+            tokens = std::move(more);
+            room *= 2;
+        }
+        tokens[token_count++] = t;
+    };
+    symbol_counts counts[table_slots];
+    for (int c = 0; c < scan_count; ++c) {
+        std::memset(counts[scan_dc[c]].count, 0, sizeof counts[0].count);
+        std::memset(counts[scan_ac[c]].count, 0, sizeof counts[0].count);
+    }
     bit_reader in(data, size, scan_from);
     for (long m = mcus_across * mcus_down; m > 0; --m)
         for (int c = 0; c < scan_count; ++c) {
             const frame_component &f = frame[static_cast<std::size_t>(scan_components[c])];
             const int blocks = scan_count == 1 ? 1 : f.h * f.v;
+            const int dc = scan_dc[c], ac = scan_ac[c];
             for (int b = 0; b < blocks; ++b) {
                 int s, extra;
-                if (!in.symbol(tables[scan_dc[c]], s) || s > 11 || !in.bits(s, extra)) return false;
-                tokens.push_back({static_cast<std::uint8_t>(scan_dc[c]), static_cast<std::uint8_t>(s),
-                                  static_cast<std::uint8_t>(s), static_cast<std::uint16_t>(extra)});
-                ++counts[scan_dc[c]][s];
+                if (!in.symbol(decoding[dc], s) || s > 11 || !in.bits(s, extra)) return false;
+                add({static_cast<std::uint8_t>(dc), static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(s),
+                     static_cast<std::uint16_t>(extra)});
+                counts[dc].add(s);
                 for (int k = 1; k < 64;) {
                     int rs;
-                    if (!in.symbol(tables[scan_ac[c]], rs)) return false;
+                    if (!in.symbol(decoding[ac], rs)) return false;
                     const int run = rs >> 4, length = rs & 15;
                     extra = 0;
                     if (length == 0 && run != 15) {
@@ -305,11 +404,11 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
                         k = 64;  // the end of the block
                     } else {
                         k += length == 0 ? 16 : run + 1;
-                        if (k > 64 || length > 10 || (length && !in.bits(length, extra))) return false;
+                        if (k > 64 || length > 10 || !in.bits(length, extra)) return false;
                     }
-                    tokens.push_back({static_cast<std::uint8_t>(scan_ac[c]), static_cast<std::uint8_t>(rs),
-                                      static_cast<std::uint8_t>(length), static_cast<std::uint16_t>(extra)});
-                    ++counts[scan_ac[c]][rs];
+                    add({static_cast<std::uint8_t>(ac), static_cast<std::uint8_t>(rs), static_cast<std::uint8_t>(length),
+                         static_cast<std::uint16_t>(extra)});
+                    counts[ac].add(rs);
                 }
             }
         }
@@ -320,15 +419,14 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
     // The tables made for these symbols, in the place of those given.
     bool used[table_slots] = {};
     for (int c = 0; c < scan_count; ++c) used[scan_dc[c]] = used[scan_ac[c]] = true;
-    huffman_table optimal[table_slots];
-    std::uint16_t codes[table_slots][256] = {};
-    std::uint8_t lengths[table_slots][256] = {};
+    table_counts optimal[table_slots];
+    std::uint16_t codes[table_slots][256];
+    std::uint8_t lengths[table_slots][256];
     for (int slot = 0; slot < table_slots; ++slot) {
-        if (tables[slot].defined != used[slot]) return false;
-        if (!used[slot] || !optimal_table(counts[slot], optimal[slot])) {
-            if (used[slot]) return false;
-            continue;
-        }
+        if (defined[slot] != used[slot]) return false;
+        if (!used[slot]) continue;
+        if (!optimal_table(counts[slot], optimal[slot])) return false;
+        std::memset(lengths[slot], 0, sizeof lengths[slot]);
         int code = 0, k = 0;
         for (int l = 1; l <= 16; ++l, code <<= 1)
             for (int i = 0; i < optimal[slot].bits[l]; ++i, ++k, ++code) {
@@ -336,6 +434,10 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
                 lengths[slot][optimal[slot].values[k]] = static_cast<std::uint8_t>(l);
             }
     }
+    // Every symbol counted has its code, so every token can be written.
+    std::size_t scan_bits = 0;
+    for (std::size_t i = 0; i < token_count; ++i)
+        scan_bits += lengths[tokens[i].slot][tokens[i].symbol] + tokens[i].extra_length;
 
     out.clear();
     out.reserve(size);
@@ -357,15 +459,20 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
             out.insert(out.end(), optimal[slot].values, optimal[slot].values + count);
         }
     }
-    bit_writer bits(out);
-    for (const token &t : tokens) {
-        const int length = lengths[t.slot][t.symbol];
-        if (!length) return false;
-        bits.put(codes[t.slot][t.symbol], length);
-        if (t.extra_length) bits.put(t.extra, t.extra_length);
+    // Room for every byte of the scan twice over (each may be 0xFF with its stuffed zero), and the
+    // end marker.
+    const std::size_t head = out.size();
+    out.resize(head + 2 * ((scan_bits + 7) / 8) + 2);
+    bit_writer bits(out.data() + head);
+    for (std::size_t i = 0; i < token_count; ++i) {
+        const token &t = tokens[i];
+        // A code of up to 16 bits and up to 16 bits after it, put as one.
+        bits.put(static_cast<std::uint32_t>(codes[t.slot][t.symbol]) << t.extra_length | t.extra,
+                 lengths[t.slot][t.symbol] + t.extra_length);
     }
-    bits.finish();
-    out.push_back(0xFF);
-    out.push_back(0xD9);
+    unsigned char *end = bits.finish();
+    *end++ = 0xFF;
+    *end++ = 0xD9;
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return true;
 }

@@ -170,6 +170,20 @@ TEST(JpegHuffman, AFileOutsideWhatIsRewrittenIsRefusedWhole) {
     const std::size_t sof = progressive.find("\xFF\xC0");
     ASSERT_NE(sof, std::string::npos);
     progressive[sof + 1] = '\xC2';
+    // The first DHT marker's first table, a DC table: a symbol past 15, or codes that fill every
+    // length to the all-ones code, which the library's decoder refuses.
+    const std::size_t dht = good.find("\xFF\xC4");
+    ASSERT_NE(dht, std::string::npos);
+    ASSERT_EQ(good[dht + 4], '\x00') << "a DC table first";
+    int dc_symbols = 0;
+    for (int l = 1; l <= 16; ++l) dc_symbols += static_cast<unsigned char>(good[dht + 4 + l]);
+    ASSERT_GE(dc_symbols, 2);
+    ASSERT_LE(dc_symbols, 17);
+    std::string wide_dc = good;
+    wide_dc[dht + 4 + 17] = 16;
+    std::string all_ones = good;
+    for (int l = 1; l <= 16; ++l)
+        all_ones[dht + 4 + l] = static_cast<char>(l < dc_symbols - 1 ? 1 : l == dc_symbols - 1 ? 2 : 0);
     std::string trailing = good + "xx";
     std::string no_end = good.substr(0, good.size() - 2);
     struct { const char *what; std::string file; } cases[] = {
@@ -181,11 +195,38 @@ TEST(JpegHuffman, AFileOutsideWhatIsRewrittenIsRefusedWhole) {
         {"bytes after the end", trailing},
         {"restart markers", restarts},
         {"progressive", progressive},
+        {"a DC symbol past 15", wide_dc},
+        {"a code of all ones", all_ones},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(jpeg_with_optimal_huffman_tables(bytes(c.file), c.file.size(), out));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JpegHuffman, EachFileIsReadWithItsOwnTables) {
+    std::mt19937 random(7);
+    unsigned char *light_map = eight_bit(32, 32, 4, [](int x, int y) { return (x * 7 + y * 3 + 5) % 4; });
+    unsigned char *noise = eight_bit(33, 17, 256, [&](int, int) { return static_cast<int>(random() % 256); });
+    ASSERT_NE(light_map, nullptr);
+    ASSERT_NE(noise, nullptr);
+    // Files of other tables one after the other, each back where it was before.
+    const unsigned char *order[] = {light_map, noise, noise, light_map, light_map, noise};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const bool standard = i % 2 == 0;
+        const std::string file = library_encoding(order[i], 0, 0, !standard), expected = library_encoding(order[i], 0, 0);
+        std::vector<unsigned char> rewritten;
+        ASSERT_TRUE(jpeg_with_optimal_huffman_tables(reinterpret_cast<const unsigned char *>(file.data()), file.size(),
+                                                     rewritten));
+        EXPECT_TRUE(std::string(rewritten.begin(), rewritten.end()) == expected) << "byte for byte";
+    }
+    j_free(light_map);
+    j_free(noise);
 }
 
 }  // namespace
