@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "core/files/file_helpers.h"
 #include "core/memory/alloc.h"
@@ -151,27 +152,55 @@ void bitmap_texture_mark_file(bitmap_texture *t, const std::string &path, std::u
     t->file_marks = mark;
 }
 
+void regular_files_there::list_folder() {
+    names_.clear();
+    table_.clear();
+    // A listing cut short by an error leaves names out: their pictures are written again.
+    listing_ = listing::failed;
+    DIR *d = ::opendir(folder_.empty() ? "." : folder_.c_str());
+    if (!d) return;
+    std::vector<listed> entries;
+    while (const dirent *e = ::readdir(d)) {
+        const std::size_t length = std::strlen(e->d_name);
+        if (length == 0 || names_.size() + length > UINT32_MAX) continue;
+        entries.push_back({static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(length), e->d_type});
+        names_.append(e->d_name, length);
+    }
+    ::closedir(d);
+    // At most half full: a name not there ends its probe soon.
+    std::size_t slots = 16;
+    while (slots < 2 * entries.size()) slots *= 2;
+    table_.assign(slots, listed{});
+    for (const listed &entry : entries) {
+        std::size_t at = std::hash<std::string_view>()(std::string_view(names_).substr(entry.at, entry.length)) & (slots - 1);
+        while (table_[at].length) at = (at + 1) & (slots - 1);
+        table_[at] = entry;
+    }
+    listing_ = listing::done;
+}
+
+const regular_files_there::listed *regular_files_there::find(std::string_view name) const {
+    if (table_.empty() || name.empty()) return nullptr;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>()(name) & mask; table_[at].length; at = (at + 1) & mask)
+        if (std::string_view(names_).substr(table_[at].at, table_[at].length) == name) return &table_[at];
+    return nullptr;
+}
+
 bool regular_files_there::holds(const char *path) {
     const std::string_view folder = folder_part(path);
     if (folder != folder_) {
         folder_ = folder;
         looked_up_ = 0;
         listing_ = listing::not_yet;
-        kinds_.clear();
+        names_.clear();
+        table_.clear();
     }
-    if (listing_ == listing::not_yet && ++looked_up_ > looked_up_before_listing) {
-        // A listing cut short by an error leaves names out: their pictures are written again.
-        listing_ = listing::failed;
-        if (DIR *d = ::opendir(folder_.empty() ? "." : folder_.c_str())) {
-            while (const dirent *e = ::readdir(d)) kinds_.emplace(e->d_name, e->d_type);
-            ::closedir(d);
-            listing_ = listing::done;
-        }
-    }
+    if (listing_ == listing::not_yet && ++looked_up_ > looked_up_before_listing) list_folder();
     if (listing_ == listing::done) {
-        const auto found = kinds_.find(name_part(path));
-        if (found == kinds_.end()) return false;
-        if (found->second == DT_REG) return true;
+        const listed *found = find(name_part(path));
+        if (!found) return false;
+        if (found->kind == DT_REG) return true;
         // A link, or a kind the listing does not tell, is looked up.
     }
     return is_regular_file(path);

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 struct bitmap_texture;
 
@@ -43,12 +43,16 @@ private:
     std::string folder_;  // the folder of the names asked last
     int looked_up_ = 0;
     enum class listing { not_yet, done, failed } listing_ = listing::not_yet;
-    // Name -> the listing's kind of entry, found by a view of the name.
-    struct name_hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    // The listing: its names one after another, and a table of them open-addressed by each name's
+    // hash (thousands of names, each otherwise a string and a node of their own).
+    struct listed {
+        std::uint32_t at = 0, length = 0;  // in names_; length 0: an empty slot
+        unsigned char kind = 0;            // the listing's kind of entry
     };
-    std::unordered_map<std::string, unsigned char, name_hash, std::equal_to<>> kinds_;
+    std::string names_;
+    std::vector<listed> table_;
+    void list_folder();
+    const listed *find(std::string_view name) const;
 };
 
 // True when a marked file titled `title` (compared without case) lies in `folder` (a path whose
