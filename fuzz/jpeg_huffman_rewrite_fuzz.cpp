@@ -15,6 +15,8 @@
 #include "formats/jpeg/jpeg_huffman.h"
 #include "vxplatform/messages.h"
 
+#include "seed_patch.h"
+
 namespace {
 
 std::vector<std::uint8_t> seed;
@@ -55,11 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     rewrite(data, size);
-    if (size < 3 || seed.empty()) return 0;
-    std::vector<std::uint8_t> patched = seed;
-    std::size_t at = ((std::size_t{data[0]} << 8) | data[1]) % patched.size();
-    for (std::size_t i = 3; i < size && at < patched.size(); ++i, ++at) patched[at] = data[i];
-    if (data[2] & 1) patched.resize(at);  // cut the file where the patch ends
-    rewrite(patched.data(), patched.size());
+    std::vector<std::uint8_t> patched;
+    if (patch_seed(seed, data, size, patched)) rewrite(patched.data(), patched.size());
     return 0;
 }

@@ -193,8 +193,6 @@ bool regular_files_there::holds(const char *path) {
         folder_ = folder;
         looked_up_ = 0;
         listing_ = listing::not_yet;
-        names_.clear();
-        table_.clear();
     }
     if (listing_ == listing::not_yet && ++looked_up_ > looked_up_before_listing) list_folder();
     if (listing_ == listing::done) {

@@ -4,12 +4,14 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace {
 
 // Huffman tables by slot: DC tables 0-3, AC tables 4-7.
 constexpr int table_slots = 8;
+
+// The bits a decoding table looks ahead: most codes of a scan are this short.
+constexpr int ahead_bits = 9;
 
 // A table as a DHT marker gives it.
 struct table_counts {
@@ -24,10 +26,8 @@ struct huffman_table : table_counts {
     // For decoding: the canonical codes of each length, and for each 9 bits that begin a code of
     // up to 9 bits, its length and symbol (length << 8 | symbol), else 0.
     int mincode[17], maxcode[18], first_value[17];
-    std::uint16_t ahead[1 << 9];
+    std::uint16_t ahead[1 << ahead_bits];
 };
-
-constexpr int ahead_bits = 9;
 
 // How often each symbol of a table occurs, and which occur, in the order first met.
 struct symbol_counts {
@@ -307,7 +307,7 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
                     if (!t.defined) return false;
                 }
                 defined[slot] = true;
-                tables_here.tables.push_back(table_class * 4 + id);
+                tables_here.tables.push_back(slot);
                 p += 17 + count;
             }
             pieces.push_back(tables_here);
@@ -365,18 +365,9 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
         mcus_down = (height + 8L * v_max - 1) / (8L * v_max);
     }
     // A symbol and its bits take some eight bits of the scan: room for as many symbols as the scan
-    // has bytes, grown when a picture needs more.
-    std::size_t room = size - scan_from + 64, token_count = 0;
-    std::unique_ptr<token[]> tokens(new token[room]);
-    const auto add = [&](const token &t) {
-        if (token_count == room) {
-            std::unique_ptr<token[]> more(new token[2 * room]);
-            std::memcpy(more.get(), tokens.get(), room * sizeof(token));
-            tokens = std::move(more);
-            room *= 2;
-        }
-        tokens[token_count++] = t;
-    };
+    // has bytes.
+    std::vector<token> tokens;
+    tokens.reserve(size - scan_from + 64);
     symbol_counts counts[table_slots];
     for (int c = 0; c < scan_count; ++c) {
         std::memset(counts[scan_dc[c]].count, 0, sizeof counts[0].count);
@@ -391,7 +382,7 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
             for (int b = 0; b < blocks; ++b) {
                 int s, extra;
                 if (!in.symbol(decoding[dc], s) || s > 11 || !in.bits(s, extra)) return false;
-                add({static_cast<std::uint8_t>(dc), static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(s),
+                tokens.push_back({static_cast<std::uint8_t>(dc), static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(s),
                      static_cast<std::uint16_t>(extra)});
                 counts[dc].add(s);
                 for (int k = 1; k < 64;) {
@@ -406,7 +397,7 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
                         k += length == 0 ? 16 : run + 1;
                         if (k > 64 || length > 10 || !in.bits(length, extra)) return false;
                     }
-                    add({static_cast<std::uint8_t>(ac), static_cast<std::uint8_t>(rs), static_cast<std::uint8_t>(length),
+                    tokens.push_back({static_cast<std::uint8_t>(ac), static_cast<std::uint8_t>(rs), static_cast<std::uint8_t>(length),
                          static_cast<std::uint16_t>(extra)});
                     counts[ac].add(rs);
                 }
@@ -436,7 +427,7 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
     }
     // Every symbol counted has its code, so every token can be written.
     std::size_t scan_bits = 0;
-    for (std::size_t i = 0; i < token_count; ++i)
+    for (std::size_t i = 0; i < tokens.size(); ++i)
         scan_bits += lengths[tokens[i].slot][tokens[i].symbol] + tokens[i].extra_length;
 
     out.clear();
@@ -464,7 +455,7 @@ bool jpeg_with_optimal_huffman_tables(const unsigned char *data, std::size_t siz
     const std::size_t head = out.size();
     out.resize(head + 2 * ((scan_bits + 7) / 8) + 2);
     bit_writer bits(out.data() + head);
-    for (std::size_t i = 0; i < token_count; ++i) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
         const token &t = tokens[i];
         // A code of up to 16 bits and up to 16 bits after it, put as one.
         bits.put(static_cast<std::uint32_t>(codes[t.slot][t.symbol]) << t.extra_length | t.extra,
