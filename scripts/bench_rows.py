@@ -59,7 +59,7 @@ ROWS = [
 
 def bare(name):
     """A reported name without the run's settings that Google Benchmark appends."""
-    return re.sub(r"/(iterations|repeats):\d+|/manual_time|/real_time", "", name)
+    return re.sub(r"/(iterations|repeats):\d+|/min_time:[\d.]+s?|/manual_time|/real_time", "", name)
 
 
 def row_ms(run, name, time="real_time"):
@@ -89,7 +89,7 @@ def main():
     for run in range(a.runs):
         for program, names in programs.items():
             binary = str(Path(a.build) / "bin" / program)
-            only = "^(" + "|".join(names) + ")(/iterations:|/repeats:|/manual_time|/real_time|$)"
+            only = "^(" + "|".join(names) + ")(/iterations:|/repeats:|/min_time:|/manual_time|/real_time|$)"
             warmup = [f"--benchmark_min_warmup_time={a.warmup}"]
             times[program].append({bare(n): r for n, r in run_json(binary, a.cpu, only, 1, warmup).items()})
             print(f"run {run + 1}/{a.runs}: {program} done", file=sys.stderr)
