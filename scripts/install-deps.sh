@@ -9,6 +9,7 @@ packages=(
   libopenal-dev libsndfile1-dev libenet-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libxcb1-dev
+  xvfb  # the editor's test of a SIGTERM while a report's window is up runs it on a display of its own
   "$@"
 )
 missing=()
