@@ -57,9 +57,14 @@ ROWS = [
 ]
 
 
+# The run's settings that Google Benchmark appends to a row's name, in a form Python reads as the
+# programs do (they read a filter as an extended regular expression: no (?:...) groups, no \d).
+SETTINGS = r"(/(iterations|repeats):[0-9]+|/min_time:[0-9.]+s?|/manual_time|/real_time)"
+
+
 def bare(name):
-    """A reported name without the run's settings that Google Benchmark appends."""
-    return re.sub(r"/(iterations|repeats):\d+|/min_time:[\d.]+s?|/manual_time|/real_time", "", name)
+    """A reported name without the run's settings."""
+    return re.sub(SETTINGS, "", name)
 
 
 def row_ms(run, name, time="real_time"):
@@ -89,7 +94,7 @@ def main():
     for run in range(a.runs):
         for program, names in programs.items():
             binary = str(Path(a.build) / "bin" / program)
-            only = "^(" + "|".join(names) + ")(/iterations:|/repeats:|/min_time:|/manual_time|/real_time|$)"
+            only = "^(" + "|".join(names) + ")" + SETTINGS + "*$"
             warmup = [f"--benchmark_min_warmup_time={a.warmup}"]
             times[program].append({bare(n): r for n, r in run_json(binary, a.cpu, only, 1, warmup).items()})
             print(f"run {run + 1}/{a.runs}: {program} done", file=sys.stderr)
