@@ -30,14 +30,6 @@ std::string lower_case(std::string text) {
     return text;
 }
 
-// A picture a load reads (its cache is named after its title).
-bool is_picture(const std::string &name) {
-    const std::string lower = lower_case(name);
-    for (const char *kind : {".bmp", ".jpg", ".jbm"})
-        if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, kind) == 0) return true;
-    return false;
-}
-
 // The reason a failed step of the platform's replace gives, naming its file.
 std::string reason_of(const failure &why) { return vxp::file_replace::failure_text(why); }
 
@@ -98,7 +90,6 @@ struct WorldFiles::SavedSetPlan {
     };
     std::vector<std::string> folders_to_make;  // made first, removed again when the save fails
     std::vector<Placement> placements;         // the world file first: the set's journal is named after it
-    std::vector<std::string> stale_caches;     // the load caches of the pictures replaced
 };
 
 std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::vector<vxp::folder_entry> &entries,
@@ -152,12 +143,6 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
             if (file.is_folder) continue;
             const auto known = there_by_name.find(lower_case(file.name));
             const std::string to = destination + "/" + (known == there_by_name.end() ? file.name : known->second);
-            // The cache of a picture replaced was made for the old one (a file of the same
-            // second would pass for it): it goes, and the next load makes it again.
-            if (is_picture(file.name)) {
-                const auto cache = there_by_name.find(lower_case(file_title(file.name)) + ".bmp_swap");
-                if (cache != there_by_name.end()) plan.stale_caches.push_back(destination + "/" + cache->second);
-            }
             // (One the engine wrote that is renamed where no file was has the mode of a new one.)
             const bool made_new = how == How::rename && known == there_by_name.end();
             plan.placements.push_back({temporary + "/" + entry.name + "/" + file.name, to, made_new ? std::string() : to, how});
@@ -228,7 +213,6 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         if (!modes_of[i].empty())
             if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target, new_mode); !failed.empty())
                 return give_up(failed);
-    for (const std::string &cache : plan.stale_caches) vxp::remove_file(cache);
     for (const SavedSetPlan::Placement &p : plan.placements)
         if (p.how == How::one_by_one)
             if (std::string failed = write_in_place(p.from, p.to); !failed.empty()) return give_up(failed);

@@ -196,12 +196,18 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
     std::string jbm_path, clr_path, source;  // source: the picture the side files are named after
     // A picture is converted in memory: the image and palette as a .jbm/.clr pair would hold them.
     std::vector<unsigned char> bytes, palette;
+    // The files read, each taken before its bytes are: the cache stands for them alone.
+    jbm_swap_sources sources;
     bool converted = false;
     bool from_jpeg = false;
     if (file_kind == jbm_file_kind_jbm) {
         jbm_path = find_sibling_without_case(given, "jbm");
-        if (jbm_path.empty()) file_kind = jbm_file_kind_jpg;  // as the files of an older version left it
-        else source = jbm_path, clr_path = find_sibling_without_case(jbm_path, "clr");
+        if (jbm_path.empty()) {
+            file_kind = jbm_file_kind_jpg;  // as the files of an older version left it
+        } else {
+            source = jbm_path, clr_path = find_sibling_without_case(jbm_path, "clr");
+            sources.take(jbm_path), sources.take(clr_path);
+        }
     }
     if (file_kind != jbm_file_kind_jbm) {
         std::string bmp;
@@ -212,8 +218,11 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
                 return -1;
             }
             bool beside = false;
+            sources.take(jpg);
             bmp = jpeg_to_bmp(jpg, work, options->side_files, &beside);
             if (bmp.empty()) return -1;
+            // The next load chooses the .bmp made beside, whose bytes are read below.
+            if (beside) sources = {}, sources.take(bmp);
             from_jpeg = true;
             source = jpg;
             // Time of the .bmp that the next load will choose; a .bmp left in scratch is never
@@ -223,6 +232,7 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
             bmp = find_sibling_without_case(given, "bmp");
             source = bmp.empty() ? given : bmp;
             file_time = get_file_modification_time(source.c_str());
+            sources.take(source);
         }
         const std::string stem = file_name_of(path_stem(source));
         std::string filter;
@@ -260,9 +270,7 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
     info->transparent_index = transparent_index;
     if (options->side_files) {
         std::vector<unsigned char> swap;
-        if (jbm_swap_build(info, file_time, swap))
-            jbm_side_files::write(jbm_swap_path(source), swap.data(), swap.size(),
-                                  jbm_side_files::replace::allowed);
+        if (jbm_swap_build(info, file_time, swap)) jbm_swap_write_for(jbm_swap_path(source), swap, sources);
     }
     return 0;
 }
@@ -274,8 +282,11 @@ int read_jbm256_using_swap_file(jbm_info *info, const char *path, int transparen
         const std::string given = native_path(path);
         std::string found = find_file_without_case(given);
         const std::string swap = find_file_without_case(jbm_swap_path(found.empty() ? given : found));
+        // The files a read would take now: the cache must have been made from these very ones.
+        jbm_swap_sources now;
+        if (now.take(found) && file_kind == jbm_file_kind_jbm) now.take(find_sibling_without_case(found, "clr"));
         std::vector<unsigned char> bytes;
-        if (load_bytes(swap, bytes) &&
+        if (jbm_swap_load_for(swap, now, bytes) &&
             jbm_swap_from_memory(info, bytes.data(), bytes.size(), file_time,
                                  transparent_index < 0 ? -1 : transparent_index) == 0) {
             if (set_jbm_info_name(info, path_stem(given).c_str()) != 0) {

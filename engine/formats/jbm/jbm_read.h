@@ -27,9 +27,10 @@ struct jbm_load_options {
 // another type: -1. options NULL means the defaults above.
 int read_jbm_by_type(int type, jbm_info *info, const char *path, int transparent_index, int file_kind,
                      long long file_time, const jbm_load_options *options = nullptr);
-// 0 from a valid .bmp_swap beside the file (version 1, the same file time (low 32 bits), the same
-// transparent index, every offset and size sound), else the result of read_jbm256. A bad cache is
-// ignored and the picture converted again.
+// 0 from a valid .bmp_swap beside the file (made from this very file, as its modification time
+// says (jbm_swap.h); version 1, the same file time (low 32 bits), the same transparent index, every
+// offset and size sound), else the result of read_jbm256. A bad cache is ignored and the picture
+// converted again.
 int read_jbm256_using_swap_file(jbm_info *info, const char *path, int transparent_index, int file_kind,
                                 long long file_time, const jbm_load_options *options = nullptr);
 // Reads (converting a .bmp or .jpg on the way) into *info, which should be empty (it is freed

@@ -2,14 +2,21 @@
 // cache is the same bytes on every machine, and read back only when every field checks out.
 #include "formats/jbm/jbm_swap.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "core/files/file_helpers.h"
+#include "core/files/scratch_folder.h"
 #include "core/log/report.h"
 #include "core/math/scalar.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
 #include "formats/jbm/jbm_bytes.h"
+#include "vxplatform/file_names.h"
+#include "vxplatform/file_write.h"
 
 using namespace jbm_bytes;
 
@@ -30,7 +37,100 @@ bool inside(std::uint64_t offset, std::uint64_t length, std::size_t size) {
     return offset <= size && length <= size - offset;
 }
 
+bool same_time(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool earlier(const timespec &a, const timespec &b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Dates the written cache (open as fd) for the sources: their stamp when it can be trusted, else a
+// time no file's change time is (the epoch). 0, or the errno.
+int date_cache(int fd, const jbm_swap_sources &sources) {
+    const timespec stamp = sources.stamp();
+    struct stat st;
+    // A file system with coarse and fine times gives a change a fine time when the file's times
+    // were asked for since its last change: asked here, the dating below reads the clock finely.
+    if (::fstat(fd, &st) != 0) return errno;
+    const timespec dated[2] = {{0, UTIME_OMIT}, stamp};
+    if (::futimens(fd, dated) != 0 || ::fstat(fd, &st) != 0) return errno;
+    // The cache's change time is the file system's "now". A source changed since it was taken, or
+    // whose change time is not older than now, could be changed again with that same change time:
+    // the cache then stands for no file, and the next load reads the picture.
+    if (earlier(stamp, st.st_ctim) && sources.unchanged()) return 0;
+    const timespec never[2] = {{0, UTIME_OMIT}, {0, 0}};
+    return ::futimens(fd, never) == 0 ? 0 : errno;
+}
+
 }  // namespace
+
+bool jbm_swap_sources::take(const std::string &path) {
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        failed_ = true;
+        return false;
+    }
+    files_.push_back({path, st.st_dev, st.st_ino, st.st_size, st.st_ctim});
+    return true;
+}
+
+timespec jbm_swap_sources::stamp() const {
+    timespec latest{0, 0};
+    for (const taken &f : files_)
+        if (earlier(latest, f.changed)) latest = f.changed;
+    return latest;
+}
+
+bool jbm_swap_sources::unchanged() const {
+    for (const taken &f : files_) {
+        struct stat st;
+        if (::stat(f.path.c_str(), &st) != 0 || st.st_dev != f.device || st.st_ino != f.inode ||
+            st.st_size != f.size || !same_time(st.st_ctim, f.changed))
+            return false;
+    }
+    return true;
+}
+
+int jbm_swap_write_for(const std::string &swap_path, const std::vector<unsigned char> &bytes,
+                       const jbm_swap_sources &sources) {
+    // A folder, a link or a device under the name is not the cache: the work goes on without.
+    if (swap_path.empty() || !sources.usable() || vxp::in_the_way(swap_path)) return -1;
+    const vxp::file_writer write = [&](int fd, const std::string &temporary) {
+        return vxp::write_bytes(fd, bytes.data(), bytes.size(), temporary) ? date_cache(fd, sources) : errno;
+    };
+    vxp::put_options options;
+    // A cache beside a copy in the engine's scratch folder is never the user's.
+    if (in_scratch_folder(swap_path)) options.guard = vxp::guarding::own_folder;
+    vxp::file_replace::failure why;
+    if (vxp::put_files({{swap_path, write}}, options, why) != 0) {
+        reportf("write_jbm_swap_file: %s\n", vxp::file_replace::failure_text(why).c_str());
+        return -1;
+    }
+    return 0;
+}
+
+bool jbm_swap_load_for(const std::string &swap_path, const jbm_swap_sources &sources,
+                       std::vector<unsigned char> &bytes) {
+    bytes.clear();
+    if (swap_path.empty() || !sources.usable()) return false;
+    const int fd = ::open(swap_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && same_time(st.st_mtim, sources.stamp()) &&
+                st.st_size > 0 && st.st_size <= 0x7FFFFFFF;
+    if (fits) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        fits = got == bytes.size();
+    }
+    ::close(fd);
+    if (!fits) bytes.clear();
+    return fits;
+}
 
 std::string jbm_swap_path(const std::string &picture_path) { return path_stem(picture_path) + ".bmp_swap"; }
 

@@ -7,11 +7,13 @@
 // a bitmap deleted is saved deleted.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -270,6 +272,166 @@ TEST_F(SavedPicturesTest, EveryPolygonShowsAfterASaveAndAReopeningWhatItShowedBe
             open_afresh(saved);
             // Ctrl+S leaves a BMP of every picture the sample had; a new folder gets JPEGs.
             expect_same(before, shown(), save.same_folder);
+        }
+}
+
+// The cache a load keeps beside a picture stands for that very file: a picture replaced in a way
+// that keeps its time in whole seconds is shown, updated and saved with an edit as its own file
+// holds it. Each row replaces the file the load reads (GRASS's .bmp, which its .jpg of the same
+// time does not beat; a .jbm/.clr pair for the engine's pair save) while the world is open; each
+// column reads it in another way.
+TEST_F(SavedPicturesTest, APictureReplacedWithinItsSecondIsShownUpdatedAndSavedAsItsFileHoldsIt) {
+    using Colours = std::vector<std::array<int, 3>>;
+    auto colours_of = [](std::uint32_t b) {
+        Colours out;
+        const unsigned char *pixels = engine::bitmap_memory(b);
+        for (int i = 0; i < engine::bitmap_width(b) * engine::bitmap_height(b); ++i) {
+            unsigned char r = 0, g = 0, bl = 0;
+            engine::bitmap_index_to_rgb(b, pixels[i], &r, &g, &bl);
+            out.push_back({r, g, bl});
+        }
+        return out;
+    };
+    // What the ground shows: GRASS.
+    auto ground = [&] { return colours_of(engine::polygon_bitmap(polygon_named("ground"))); };
+    // The edit: the top eight rows take the colour of the bottom left texel.
+    auto edit = [&] {
+        unsigned char *pixels = vornix::VORNIX_bitmap_get_memory(bitmap("GRASS"));
+        for (int i = 0; i < 64 * 8; ++i) pixels[i] = pixels[64 * 63];
+        history().MarkUnrecordedChange();
+    };
+    auto edited = [](Colours c) {
+        for (int i = 0; i < 64 * 8; ++i) c[i] = c[64 * 63];
+        return c;
+    };
+    auto time_of = [](const std::string &path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mtim;
+    };
+    auto set_time = [](const std::string &path, timespec t) {
+        const timespec times[2] = {t, t};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    };
+    auto later_that_second = [](timespec t) { return timespec{t.tv_sec, 500000000}; };
+    // Another picture made elsewhere, written over GRASS.bmp in place (as a copy over a file
+    // does): what it holds.
+    auto copy_quarters_over = [&](const std::string &grass) {
+        quarters(pictures.file("quarters.bmp"));
+        const std::string bytes = read_text(pictures.file("quarters.bmp"));
+        std::FILE *f = std::fopen(grass.c_str(), "wb");
+        EXPECT_TRUE(f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fclose(f) == 0);
+        const std::array<int, 3> colour[] = {{248, 0, 0}, {0, 0, 248}, {248, 252, 0}, {0, 252, 248}};
+        Colours c;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) c.push_back(colour[x / 32 + 2 * (y / 32)]);
+        return c;
+    };
+    struct Row {
+        const char *how;
+        bool pair;
+        // Replaces the picture while the world is open; gives what its new file holds.
+        std::function<Colours(const std::string &bitmaps)> change;
+    };
+    const Row rows[] = {
+        {"a copy from outside keeping the older time", false,
+         [&](const std::string &bitmaps) {
+             const timespec was = time_of(bitmaps + "/GRASS.bmp");
+             const Colours now = copy_quarters_over(bitmaps + "/GRASS.bmp");
+             set_time(bitmaps + "/GRASS.bmp", was);
+             return now;
+         }},
+        {"a copy in the same second", false,
+         [&](const std::string &bitmaps) {
+             const timespec was = time_of(bitmaps + "/GRASS.bmp");
+             const Colours now = copy_quarters_over(bitmaps + "/GRASS.bmp");
+             set_time(bitmaps + "/GRASS.bmp", later_that_second(was));
+             return now;
+         }},
+        {"the engine's .jbm/.clr pair save in the same second", true,
+         [&](const std::string &bitmaps) {
+             const timespec was = time_of(bitmaps + "/GRASS.jbm");
+             const std::uint32_t grass = bitmap("GRASS");
+             for (int i = 0; i < tex::bitmap_palette_size(grass); ++i) {
+                 unsigned char r = 0, g = 0, b = 0;
+                 engine::bitmap_index_to_rgb(grass, i, &r, &g, &b);
+                 vornix::VORNIX_bitmap_set_palette_color(grass, i, std::min(255, r + 120), g / 2, b);
+             }
+             const Colours now = ground();
+             EXPECT_EQ(vornix::VORNIX_engine_save((GetFolderFromPath(bitmaps) + "/courtyard.wld").c_str(), 0, 0x10), 0);
+             set_time(bitmaps + "/GRASS.jbm", later_that_second(was));
+             set_time(bitmaps + "/GRASS.clr", later_that_second(was));
+             return now;
+         }},
+        {"Ctrl+S in the same second", false,
+         [&](const std::string &bitmaps) {
+             const timespec was = time_of(bitmaps + "/GRASS.bmp");
+             // Another edit than the one each column makes: the left eight columns take the
+             // colour of the top right texel.
+             unsigned char *pixels = vornix::VORNIX_bitmap_get_memory(bitmap("GRASS"));
+             for (int i = 0; i < 64 * 64; ++i)
+                 if (i % 64 < 8) pixels[i] = pixels[63];
+             history().MarkUnrecordedChange();
+             const Colours now = ground();
+             answer_boxes(vxp::box_yes);
+             saves.mnuSave_Click();
+             EXPECT_EQ(error_texts(), "");
+             set_time(bitmaps + "/GRASS.bmp", later_that_second(was));
+             set_time(bitmaps + "/GRASS.jpg", later_that_second(was));
+             return now;
+         }},
+    };
+    enum Read { load, update, edit_and_save };
+    int n = 0;
+    for (const Row &row : rows)
+        for (const Read read : {load, update, edit_and_save}) {
+            // Texture > Update reads a .bmp or a .jpg only: a picture of a pair alone it tells missing.
+            if (row.pair && read == update) continue;
+            SCOPED_TRACE(std::string(row.how) + (read == load ? ", a load" : read == update ? ", Texture > Update" : ", an edit and Ctrl+S"));
+            const std::string file = open_sample("c" + std::to_string(++n));
+            const std::string bitmaps = GetFolderFromPath(file) + "/bitmaps";
+            if (row.pair) {
+                // GRASS as a .jbm/.clr pair alone, made a while ago, its cache made by a load.
+                ASSERT_EQ(vornix::VORNIX_bitmap_save(bitmap("GRASS"), (bitmaps + "/GRASS.jbm").c_str()), 1);
+                for (const char *gone : {"/GRASS.bmp", "/GRASS.jpg", "/GRASS.bmp_swap"}) fs::remove(bitmaps + gone);
+                for (const char *kind : {"/GRASS.jbm", "/GRASS.clr"}) made_before(bitmaps + kind, 600);
+                open_afresh(file);
+            }
+            ASSERT_TRUE(fs::exists(bitmaps + "/GRASS.bmp_swap"));
+            const Colours before = ground();
+            Colours expected = row.change(bitmaps);
+            if (::testing::Test::HasFatalFailure()) return;
+            ASSERT_NE(expected, before);
+            switch (read) {
+            case load:
+                open_afresh(file);
+                break;
+            case update:
+                tree->nodes().select(map_key(bitmap("GRASS")));
+                commands->mnuTextureUpdate_Click();
+                break;
+            case edit_and_save:
+                open_afresh(file);
+                edit();
+                answer_boxes(vxp::box_yes);
+                saves.mnuSave_Click();
+                EXPECT_EQ(error_texts(), "");
+                open_afresh(file);
+                expected = edited(expected);
+                break;
+            }
+            // A pair saved by Ctrl+S becomes a JPEG, which keeps the picture within its loss.
+            const bool jpeg = row.pair && read == edit_and_save;
+            const Colours shown_now = ground();
+            ASSERT_EQ(shown_now.size(), expected.size());
+            std::size_t off = 0;
+            for (std::size_t t = 0; t < expected.size(); ++t)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(shown_now[t][c] - expected[t][c]) > (jpeg ? 48 : 0)) {
+                        ++off;
+                        break;
+                    }
+            EXPECT_LE(off, jpeg ? expected.size() / 50 : 0) << "GRASS shows other pixels than its file's";
         }
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -37,6 +40,16 @@ protected:
     // Sets a file's modification time.
     static void set_time(const std::string &path, long long seconds) {
         timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    // A file made a while ago: the file system's clock has moved on since its last change.
+    static void let_the_clock_move() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+    // New bytes for the file, which keeps its modification time.
+    static void rewrite_keeping_date(const std::string &path, const bytes &content) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        ASSERT_TRUE(jbmtest::write(path, content));
+        const timespec times[2] = {st.st_atim, st.st_mtim};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     }
     std::vector<int> pixels() const { return std::vector<int>(info.data + 8, info.data + info.data_size); }
@@ -189,30 +202,38 @@ TEST_F(JbmRead, ABmpIsConvertedWithoutAFileOfItsOwn) {
     expect_scratch_empty();
 }
 
-TEST_F(JbmRead, TheCacheServesAnUnchangedPictureAndIsRenewedWhenTheTimeOrIndexDiffers) {
+// The cache stands for the very file it was made from: it serves that file (seen by pixels altered
+// in it, its date kept), and any other, even one of the same time, is read from the file.
+TEST_F(JbmRead, TheCacheServesTheFileItWasMadeFromAndIsRenewedWhenTheFileOrIndexDiffers) {
     ASSERT_TRUE(jbmtest::write_bmp8("w.bmp", 2, 1, {5, 9}));
     set_time("w.bmp", 1000);
+    let_the_clock_move();
     ASSERT_EQ(read_jbm256_using_swap_file(&info, "w.bmp", -1, jbm_file_kind_bmp, 1000), 0);
-    const bytes first_cache = jbmtest::read("w.bmp_swap");
-    ASSERT_FALSE(first_cache.empty());
-    EXPECT_EQ(jbmtest::get_int(first_cache, 4), 1000);
+    bytes cache = jbmtest::read("w.bmp_swap");
+    ASSERT_FALSE(cache.empty());
+    EXPECT_EQ(jbmtest::get_int(cache, 4), 1000);
+    cache[jbmtest::get_int(cache, 12 + 4) + 8] = 1;  // the first pixel
+    rewrite_keeping_date("w.bmp_swap", cache);
 
-    // New pixels, old time: the cache answers (the picture is not converted again).
-    ASSERT_TRUE(jbmtest::write_bmp8("w.bmp", 2, 1, {9, 9}));
-    set_time("w.bmp", 1000);
     struct {
         const char *what;
+        std::function<void()> change;
         int transparent_index;
         long long time;
         std::vector<int> pixels;
     } steps[] = {
-        {"unchanged", -1, 1000, {0, 1}},
-        {"another transparent index", 0, 1000, {255, 255}},
-        {"the index of the cache just written", 0, 1000, {255, 255}},
-        {"touched", -1, 2000, {0, 0}},
+        {"unchanged: the cache's pixels", [] {}, -1, 1000, {1, 1}},
+        {"another transparent index", [] {}, 0, 1000, {255, 1}},
+        {"touched", [] { set_time("w.bmp", 2000); }, -1, 2000, {0, 1}},
+        {"new pixels keeping the time",
+         [] {
+             ASSERT_TRUE(jbmtest::write_bmp8("w.bmp", 2, 1, {9, 9}));
+             set_time("w.bmp", 2000);
+         },
+         -1, 2000, {0, 0}},
     };
     for (const auto &s : steps) {
-        if (s.time != 1000) set_time("w.bmp", s.time);
+        s.change();
         ASSERT_EQ(read_jbm256_using_swap_file(&info, "w.bmp", s.transparent_index, jbm_file_kind_bmp, s.time), 0)
             << s.what;
         EXPECT_EQ(pixels(), s.pixels) << s.what;
@@ -226,15 +247,14 @@ TEST_F(JbmRead, TheCacheServesAnUnchangedPictureAndIsRenewedWhenTheTimeOrIndexDi
 TEST_F(JbmRead, ADamagedCacheIsIgnoredAndWrittenAgain) {
     ASSERT_TRUE(jbmtest::write_bmp8("w.bmp", 2, 1, {5, 9}));
     set_time("w.bmp", 1000);
+    let_the_clock_move();
     ASSERT_EQ(read_jbm256_using_swap_file(&info, "w.bmp", -1, jbm_file_kind_bmp, 1000), 0);
     bytes cache = jbmtest::read("w.bmp_swap");
     cache[12 + 4] = 0xFF;  // the data offset points far outside
-    ASSERT_TRUE(jbmtest::write("w.bmp_swap", cache));
-    ASSERT_TRUE(jbmtest::write_bmp8("w.bmp", 2, 1, {9, 9}));
-    set_time("w.bmp", 1000);
+    rewrite_keeping_date("w.bmp_swap", cache);
     jbmtest::report_counter reports;
     ASSERT_EQ(read_jbm256_using_swap_file(&info, "w.bmp", -1, jbm_file_kind_bmp, 1000), 0);
-    EXPECT_EQ(pixels(), (std::vector<int>{0, 0}));  // converted again
+    EXPECT_EQ(pixels(), (std::vector<int>{0, 1}));  // converted again
     EXPECT_EQ(reports.calls(), 0) << reports.text();
     EXPECT_NE(jbmtest::read("w.bmp_swap"), cache);
 }
