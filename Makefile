@@ -53,7 +53,7 @@ BENCH_CPU ?= 0
 BENCH_RUNS ?= 3
 bench-rows: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench_viewports bench_wld bench_reduction bench_gizmo \
-	  bench_group_tree bench_join bench_light_maps bench_editor_save
+	  bench_group_tree bench_join bench_light_maps bench_editor_save bench_duplicate
 	scripts/bench_rows.py --build $(BUILD) --cpu $(BENCH_CPU) --runs $(BENCH_RUNS)
 
 clean:

@@ -54,6 +54,8 @@ ROWS = [
      "BM_LitSaveFirst", "BM_WritePicturesOneSync"),
     ("a lit level saved again, 2 400 polygons", "bench_editor_save",
      "BM_LitSaveAgain/light_maps:1", "BM_LitSaveAgain/light_maps:0"),
+    # The editor's Duplicate, from Ok to its record, against the engine's copy, father and move.
+    ("Duplicate, 20 000 polygons", "bench_duplicate", "BM_EditorDuplicate", "BM_EngineDuplicate"),
 ]
 
 

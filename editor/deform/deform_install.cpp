@@ -57,6 +57,7 @@ Deform *install_deform(EditorContext &ctx) {
     w.SelectionFollowUp = [select] { select->ThingsToDoOnSelectedEntityChange(); };
     StatusServices &status = ctx.status();
     w.UpdateStatusBar = [&status] { status.UpdateStatusBar(); };
+    w.SetMousePtrToHourGlass = [&status](bool reset) { status.SetMousePtrToHourGlass(reset); };
     w.Inform = [](const std::string &text, const std::string &caption) {
         vxp::box_request box;
         box.text = text;

@@ -32,6 +32,8 @@ struct DeformWorld {
     // The edit tab's group controls and the tree shown again for the selected group, once.
     std::function<void()> RefreshSelectedGroup;
     std::function<void()> UpdateStatusBar;
+    // The busy pointer and text: off with true, on with false.
+    std::function<void(bool reset)> SetMousePtrToHourGlass;
     // The selection's follow-up (ThingsToDoOnSelectedEntityChange).
     std::function<void()> SelectionFollowUp;
     // An information box with the message's text under the caption.

@@ -56,6 +56,13 @@ void DuplicateDialog::updwnOffset_Change(int index, int delta) {
 
 void DuplicateDialog::cmdOk_Click() {
     trap_report("formDuplicate", "cmdOk_Click", [&] {
+        // Copies of a large group take a while: the busy pointer shows from the first copy until
+        // the record is pushed, and goes again when an error ends the command.
+        TransformWorld::run(w_.SetMousePtrToHourGlass, false);
+        struct Restore {
+            const DeformWorld &w;
+            ~Restore() { TransformWorld::run(w.SetMousePtrToHourGlass, true); }
+        } restore{w_};
         SelectionState &s = w_.Selection;
         const int type = s.CurrSelEntityType;
         const std::uint32_t handle = s.CurrSelEntityHandle;

@@ -1,6 +1,7 @@
 // The duplicate command against the installed parts: copies under the root at i times the offset,
 // in the tree and selected, one creation record whose undo and redo give the world back exactly; a
-// failure part way leaves nothing made; the offsets' value texts and the copies' count.
+// failure part way leaves nothing made; the busy pointer while it runs; the offsets' value texts and
+// the copies' count.
 #include <vxplatform/messages.h>
 
 #include "gizmo/transform_parameters.h"
@@ -98,6 +99,30 @@ TEST_F(DuplicateTest, AFailurePartWayLeavesNothingMadeAndNoRecord) {
     EXPECT_FALSE(boxes.boxes().empty());  // reported
     EXPECT_EQ(closes, 0);                 // the dialog stays open
     expect_tree_mirrors_engine();
+}
+
+TEST_F(DuplicateTest, TheBusyPointerShowsWhileTheCopiesAreMadeAndGoesAfterEvenOnAFailure) {
+    std::vector<int> seen;
+    DeformWorld &w = *deform->World;
+    const std::function<void(std::uint32_t)> add = w.AddGroupNode;
+    w.AddGroupNode = [&](std::uint32_t g) {
+        seen.push_back(view.screen_pointer);
+        add(g);
+    };
+    select_group(E);
+    duplicate(2, 10, 0, 0);
+    EXPECT_EQ(seen, (std::vector<int>{11, 11}));
+    EXPECT_EQ(view.screen_pointer, 0);
+    EXPECT_EQ(view.panels[6], "");
+
+    select_several({E, F}, {}, {});
+    tree->RemoveGroupNode(F);
+    engine::group_delete_members(F);  // its copy fails after E's
+    vxp::box_recorder boxes;
+    duplicate(1, 10, 0, 0);
+    EXPECT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(view.screen_pointer, 0);
+    EXPECT_EQ(view.panels[6], "");
 }
 
 TEST_F(DuplicateTest, TheLauncherWantsAGroupAndTheControlsKeepTheirRanges) {
