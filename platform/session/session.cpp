@@ -1,13 +1,18 @@
 // Sessions over ENet: reliable ordered packets on one channel, polled on the caller's thread. The
 // host numbers the players (itself 1), answers a joining player's hello with its id and the other
 // players, refuses one that would make more than session_max_players, and relays every message.
-// A peer that connects and does not say hello holds a seat it will never use: the host sends it
-// away after a few seconds, and keeps only the newest few of one address's peers still waiting.
+// A peer that connects and does not say hello holds a slot of the host's table it will never use.
+// The host counts such a peer as waiting from the connect that gave it the slot (ENet's handshake
+// included), sends it away after a few seconds, keeps the waiting peers of all addresses below the
+// table's spare slots and lets no address or prefix crowd out the others: see admit_connect.
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <iterator>
 
 #include "vxplatform/clock.h"
 #include "vxplatform/session.h"
@@ -29,12 +34,51 @@ std::string cut_name(const std::string &name) { return name.substr(0, session_ma
 
 // A player's hello follows its connection at once: a peer silent this long is not a player.
 constexpr std::uint32_t hello_wait_ms = 3000;
+// A player's handshake takes a round trip: a peer still in it is not sent away for a newer connect
+// during this long, so a crowd that keeps connecting cannot cut a player's handshake short.
+constexpr std::uint32_t handshake_grace_ms = 1000;
 // Peers of one address still waiting for their hello; a newer one sends the oldest away, so a crowd
 // that keeps connecting from one address cannot shut out a player who comes from it too.
 constexpr std::size_t handshakes_per_address = 4;
-// The host's peer table beyond the other players' seats: a peer takes a slot in ENet's own
-// handshake, before the session sees it, so a crowd that keeps reconnecting needs room there.
+// Waiting peers of one /24 prefix that may hold a slot another prefix's connect wants.
+constexpr std::size_t handshakes_per_prefix = 16;
+// With the table's spare slots taken, an address takes another peer's slot at most once in this
+// long: a crowd sent away and connecting again at once would otherwise cycle through the slots
+// faster than a player's handshake.
+constexpr std::uint32_t take_interval_ms = 1000;
+// Addresses remembered for take_interval_ms; more are refused until some are forgotten.
+constexpr std::size_t takers_limit = 1024;
+// The host's peer table beyond the other players' seats. Peers waiting for their hello stay below
+// it, so a connect always finds a free slot.
 constexpr std::size_t handshake_slots = 64;
+constexpr std::size_t waiting_limit = handshake_slots - 1;
+
+enet_uint32 prefix_of(enet_uint32 host) { return ENET_NET_TO_HOST_32(host) & 0xFFFFFF00u; }
+
+// The connect a datagram carries, if it is one. A datagram of a peer without a slot names the
+// reserved peer id, and ENet takes nothing from it but a connect.
+bool read_connect(const enet_uint8 *data, std::size_t length, enet_uint32 &connect_id) {
+    enet_uint16 word = 0;
+    if (length < sizeof word) return false;
+    std::memcpy(&word, data, sizeof word);
+    const enet_uint16 field = ENET_NET_TO_HOST_16(word);
+    if (field & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;  // this host decompresses nothing: ENet drops it
+    if ((field & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK)) != ENET_PROTOCOL_MAXIMUM_PEER_ID)
+        return false;
+    const std::size_t header =
+        field & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : offsetof(ENetProtocolHeader, sentTime);
+    ENetProtocolConnect connect;
+    if (length < header + sizeof connect) return false;
+    std::memcpy(&connect, data + header, sizeof connect);
+    if ((connect.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return false;
+    const enet_uint32 channels = ENET_NET_TO_HOST_32(connect.channelCount);
+    if (channels < ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT || channels > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT) return false;
+    connect_id = connect.connectID;  // as sent: ENet keeps its copy unconverted too
+    return true;
+}
+
+// The host being pumped on this thread: ENet's intercept callback has no room for a pointer of ours.
+thread_local session::state *pumping = nullptr;
 
 }  // namespace
 
@@ -47,11 +91,15 @@ struct session::state {
     std::string name;
     std::map<std::uint32_t, std::string> players;  // every known player, this one included
     struct peer_state {
-        std::uint32_t player = 0;   // 0 until the peer's hello
-        std::uint32_t since = 0;    // the clock when the peer connected
-        std::uint64_t arrival = 0;  // the order of the connections
+        std::uint32_t player = 0;      // 0 until the peer's hello
+        std::uint32_t since = 0;       // the clock when the peer took its slot
+        std::uint64_t arrival = 0;     // the order of the connects
+        enet_uint32 connect_id = 0;    // tells a slot's new peer from the one before
+        bool leaving = false;          // refused: it goes once the refusal is delivered
+        bool waiting() const { return !player && !leaving; }
     };
-    std::map<ENetPeer *, peer_state> peers;  // the host's peers
+    std::map<ENetPeer *, peer_state> peers;  // the host's peers, from the connect that gave the slot
+    std::map<enet_uint32, std::uint32_t> takers;  // address -> the clock when it last took a slot
     std::uint64_t arrivals = 0;
     std::uint32_t next_player = 2;
     std::deque<session_event> events;
@@ -81,11 +129,11 @@ struct session::state {
     void host_receive(ENetPeer *peer, const wire_packet &packet) {
         auto found = peers.find(peer);
         if (found == peers.end()) return;
-        if (packet.type == wire_packet::hello && found->second.player == 0) {
+        if (packet.type == wire_packet::hello && found->second.waiting()) {
             if (static_cast<int>(players.size()) >= session_max_players) {
                 send(peer, wire_packet{wire_packet::refused});
                 enet_peer_disconnect_later(peer, 0);
-                peers.erase(found);
+                found->second.leaving = true;
                 return;
             }
             const std::uint32_t id = next_player++;
@@ -109,17 +157,92 @@ struct session::state {
         }
     }
 
+    void send_away(std::map<ENetPeer *, peer_state>::iterator entry) {
+        enet_peer_disconnect_now(entry->first, 0);
+        peers.erase(entry);
+    }
+
+    // Brings the peers up to the host's table: a peer that took a slot since the last look waits
+    // from now; one whose slot is free again is gone (ENet ends a handshake that timed out without
+    // an event). A player leaves by its disconnect event.
+    void note_peers() {
+        const std::uint32_t now = tick_count();
+        for (ENetPeer *p = host->peers; p < host->peers + host->peerCount; ++p) {
+            auto found = peers.find(p);
+            if (p->state == ENET_PEER_STATE_DISCONNECTED) {
+                if (found != peers.end() && !found->second.player) peers.erase(found);
+            } else if (found == peers.end() || (!found->second.player && found->second.connect_id != p->connectID)) {
+                peers[p] = peer_state{0, now, arrivals++, p->connectID, false};
+            }
+        }
+    }
+
+    // A peer in ENet's handshake that began less than handshake_grace_ms ago: it may be a player
+    // whose hello is on its way.
+    bool in_grace(const ENetPeer *p, const peer_state &w, std::uint32_t now) const {
+        return p->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && now - w.since < handshake_grace_ms;
+    }
+
+    // Whether a connect from `from` may take a slot; called before ENet gives it one. Below
+    // waiting_limit it may. At the limit it takes the slot of the oldest waiting peer it may
+    // replace, if its address has not taken one within take_interval_ms; else it is refused, and
+    // the peer's ENet sends it again later. It may replace one of its own address's peers when the
+    // address holds its share, else one of its prefix's when the prefix holds its share, else any
+    // peer; but not a handshake in its grace, unless that peer's address holds more than its share,
+    // or its prefix does and the connect comes from another prefix. A repeat of a connect that
+    // holds a slot passes: ENet ignores it.
+    bool admit_connect(const ENetAddress &from, enet_uint32 connect_id) {
+        note_peers();
+        std::size_t occupied = 0;
+        std::map<enet_uint32, std::size_t> by_address, by_prefix;
+        for (const auto &entry : peers) {
+            const ENetPeer *p = entry.first;
+            if (p->address.host == from.host && p->address.port == from.port && p->connectID == connect_id) return true;
+            if (entry.second.player) continue;
+            ++occupied;
+            if (!entry.second.waiting()) continue;
+            ++by_address[p->address.host];
+            ++by_prefix[prefix_of(p->address.host)];
+        }
+        if (occupied < waiting_limit) return true;
+        const std::uint32_t now = tick_count();
+        for (auto it = takers.begin(); it != takers.end();)
+            it = now - it->second >= take_interval_ms ? takers.erase(it) : std::next(it);
+        if (takers.count(from.host) || takers.size() >= takers_limit || occupied > waiting_limit) return false;
+        const enet_uint32 own_prefix = prefix_of(from.host);
+        const bool address_full = by_address[from.host] >= handshakes_per_address;
+        const bool prefix_full = by_prefix[own_prefix] >= handshakes_per_prefix;
+        auto chosen = peers.end();
+        for (auto it = peers.begin(); it != peers.end(); ++it) {
+            const ENetPeer *p = it->first;
+            const peer_state &w = it->second;
+            if (!w.waiting()) continue;
+            const enet_uint32 prefix = prefix_of(p->address.host);
+            if (address_full ? p->address.host != from.host : prefix_full && prefix != own_prefix) continue;
+            const bool over_share = by_address[p->address.host] > handshakes_per_address ||
+                                    (prefix != own_prefix && by_prefix[prefix] > handshakes_per_prefix);
+            if (in_grace(p, w, now) && !over_share) continue;
+            if (chosen == peers.end() || w.arrival < chosen->second.arrival) chosen = it;
+        }
+        if (chosen == peers.end()) return false;
+        send_away(chosen);
+        takers[from.host] = now;
+        return true;
+    }
+
     // Sends away the peers that did not say hello in time, and of each address's peers still
-    // waiting the oldest beyond its share. Run once a pump has taken every hello that had come.
+    // waiting the oldest beyond its share but those in their handshake's grace (a player from a
+    // crowd's own address may have connected before the crowd's latest). Run once a pump has taken
+    // every hello that had come.
     void shed_silent_peers() {
+        note_peers();
         const std::uint32_t now = tick_count();
         std::vector<std::map<ENetPeer *, peer_state>::iterator> waiting;
         for (auto it = peers.begin(); it != peers.end();) {
-            if (it->second.player) {
+            if (!it->second.waiting()) {
                 ++it;
             } else if (now - it->second.since >= hello_wait_ms) {
-                enet_peer_disconnect_now(it->first, 0);
-                it = peers.erase(it);
+                send_away(it++);
             } else {
                 waiting.push_back(it++);
             }
@@ -136,9 +259,7 @@ struct session::state {
         for (const auto &entry : waiting) {
             run = run && entry->first->address.host == address ? run + 1 : 1;
             address = entry->first->address.host;
-            if (run <= handshakes_per_address) continue;
-            enet_peer_disconnect_now(entry->first, 0);
-            peers.erase(entry);
+            if (run > handshakes_per_address && !in_grace(entry->first, entry->second, now)) send_away(entry);
         }
     }
 
@@ -188,12 +309,14 @@ struct session::state {
 
     void pump() {
         if (!host) return;
+        session::state *const outer = pumping;
+        pumping = this;
         ENetEvent e;
         while (host && enet_host_service(host, &e, 0) > 0) {
             switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 if (hosting) {
-                    peers[e.peer] = peer_state{0, tick_count(), arrivals++};
+                    note_peers();
                 } else if (e.peer == server) {
                     wire_packet hello{wire_packet::hello};
                     hello.name = name;
@@ -232,8 +355,21 @@ struct session::state {
         }
         if (hosting) shed_silent_peers();
         if (host) enet_host_flush(host);
+        pumping = outer;
     }
 };
+
+namespace {
+
+// Refuses a connect before it takes a slot of the host's table (1 drops the datagram).
+int ENET_CALLBACK screen_connect(ENetHost *host, ENetEvent *) {
+    enet_uint32 connect_id = 0;
+    if (!pumping || pumping->host != host || !read_connect(host->receivedData, host->receivedDataLength, connect_id))
+        return 0;
+    return pumping->admit_connect(host->receivedAddress, connect_id) ? 0 : 1;
+}
+
+}  // namespace
 
 session::session() : state_(std::make_unique<state>()) {}
 session::~session() { close(); }
@@ -249,6 +385,7 @@ int session::host(const std::string &bind_address, std::uint16_t port, const std
         return session_invalid_params;
     s.host = enet_host_create(&address, session_max_players - 1 + handshake_slots, 1, 0, 0);
     if (!s.host) return session_cannot_create;
+    s.host->intercept = screen_connect;
     s.hosting = true;
     s.name = cut_name(player_name);
     s.local = 1;

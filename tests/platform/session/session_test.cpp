@@ -1,4 +1,5 @@
 // Two or more sessions in one process, on 127.0.0.1: each poll is driven here, every wait bounded.
+#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -6,9 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -144,18 +147,29 @@ TEST(Session, ASixteenthPlayerIsRefused) {
     EXPECT_FALSE(last.connected());
 }
 
-// Bare ENet peers on 127.0.0.1 that connect to a host and never say hello; each one sent away
-// connects again at its next service.
+// Loopback addresses 127.0.0.<first> onwards.
+std::vector<std::string> loopback_addresses(int first, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) out.push_back("127.0.0." + std::to_string(first + i));
+    return out;
+}
+
+// Bare ENet peers that connect to a host on 127.0.0.1 and never say hello, `per_source` from each
+// source address ("": the system's choice); each one sent away connects again at its next service.
 class silent_peers {
 public:
-    silent_peers(std::uint16_t port, int count) {
+    silent_peers(std::uint16_t port, int per_source, const std::vector<std::string> &sources = {""}) {
         address_.port = port;
         enet_address_set_host_ip(&address_, "127.0.0.1");
-        for (int i = 0; i < count; ++i) {
-            ENetHost *h = enet_host_create(nullptr, 1, 1, 0, 0);
-            if (!h) continue;
-            hosts_.push_back(h);
-            enet_host_connect(h, &address_, 1, 0);
+        for (const std::string &source : sources) {
+            ENetAddress from{};
+            if (!source.empty() && enet_address_set_host_ip(&from, source.c_str()) != 0) continue;
+            for (int i = 0; i < per_source; ++i) {
+                ENetHost *h = enet_host_create(source.empty() ? nullptr : &from, 1, 1, 0, 0);
+                if (!h) continue;
+                hosts_.push_back(h);
+                enet_host_connect(h, &address_, 1, 0);
+            }
         }
     }
     ~silent_peers() {
@@ -186,6 +200,86 @@ public:
 private:
     ENetAddress address_{};
     std::vector<ENetHost *> hosts_;
+};
+
+// Connects that never finish ENet's handshake: bare CONNECT datagrams to a host on 127.0.0.1, from
+// one socket per source address that reads nothing the host answers.
+class half_open_connects {
+public:
+    half_open_connects(std::uint16_t port, const std::vector<std::string> &sources) {
+        to_.sin_family = AF_INET;
+        to_.sin_port = htons(port);
+        to_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (const std::string &source : sources) {
+            const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+            if (fd < 0) continue;
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            if (inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+                bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0) {
+                close(fd);
+                continue;
+            }
+            fds_.push_back(fd);
+        }
+    }
+    ~half_open_connects() {
+        for (int fd : fds_) close(fd);
+    }
+    half_open_connects(const half_open_connects &) = delete;
+    half_open_connects &operator=(const half_open_connects &) = delete;
+
+    // One connect from each source, each a peer the host has not seen.
+    void send() {
+        for (int fd : fds_) {
+            std::uint8_t bytes[sizeof(ENetProtocolHeader) + sizeof(ENetProtocolConnect)] = {};
+            ENetProtocolHeader header{};
+            header.peerID = htons(ENET_PROTOCOL_MAXIMUM_PEER_ID | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+            header.sentTime = htons(1);
+            ENetProtocolConnect connect{};
+            connect.header.command = ENET_PROTOCOL_COMMAND_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+            connect.header.channelID = 0xFF;
+            connect.header.reliableSequenceNumber = htons(1);
+            connect.incomingSessionID = connect.outgoingSessionID = 0xFF;
+            connect.mtu = htonl(1400);
+            connect.windowSize = htonl(ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE);
+            connect.channelCount = htonl(1);
+            connect.packetThrottleInterval = htonl(ENET_PEER_PACKET_THROTTLE_INTERVAL);
+            connect.packetThrottleAcceleration = htonl(ENET_PEER_PACKET_THROTTLE_ACCELERATION);
+            connect.packetThrottleDeceleration = htonl(ENET_PEER_PACKET_THROTTLE_DECELERATION);
+            connect.connectID = ++connect_id_;
+            std::memcpy(bytes, &header, sizeof header);
+            std::memcpy(bytes + sizeof header, &connect, sizeof connect);
+            if (sendto(fd, bytes, sizeof bytes, 0, reinterpret_cast<const sockaddr *>(&to_), sizeof to_) ==
+                static_cast<ssize_t>(sizeof bytes))
+                ++sent;
+        }
+    }
+    std::size_t size() const { return fds_.size(); }
+
+    // Reads what the host sent; counts the datagrams that end a connection.
+    void read() {
+        for (int fd : fds_) {
+            std::uint8_t bytes[2048];
+            ssize_t n;
+            while ((n = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0) {
+                if (n < 2) continue;
+                std::uint16_t field;
+                std::memcpy(&field, bytes, sizeof field);
+                const std::size_t header = ntohs(field) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 4 : 2;
+                if (static_cast<std::size_t>(n) > header &&
+                    (bytes[header] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_DISCONNECT)
+                    ++sent_away;
+            }
+        }
+    }
+
+    int sent = 0, sent_away = 0;
+
+private:
+    sockaddr_in to_{};
+    std::vector<int> fds_;
+    std::uint32_t connect_id_ = 0;
 };
 
 // A peer that says no hello holds no seat for long: it is sent away after three seconds by the
@@ -233,6 +327,35 @@ TEST(SessionHandshake, APeerThatSaysNoHelloIsSentAwayAfterThreeSeconds) {
     EXPECT_EQ(e.player_name, "alice");
     EXPECT_TRUE(player.connected());
     EXPECT_EQ(host.player_count(), 2);
+}
+
+// A connect that never finishes ENet's handshake holds its slot no longer than a silent peer: the
+// host ends it three seconds after taking it, by its own clock, where ENet would keep retrying for
+// longer on real time.
+TEST(SessionHandshake, AHandshakeNeverFinishedIsEndedAfterThreeSeconds) {
+    vxp::fake_clock clock;
+    const std::uint16_t port = free_port();
+    vxp::session host;
+    ASSERT_EQ(host.host("127.0.0.1", port, "host"), vxp::session_ok);
+    half_open_connects half_open(port, {"127.0.0.2"});
+    ASSERT_EQ(half_open.size(), 1u);
+    half_open.send();
+    for (int i = 0; i < 20; ++i) {
+        host.poll_join();
+        half_open.read();
+    }
+    clock.advance(2999);
+    for (int i = 0; i < 20; ++i) {
+        host.poll_join();
+        half_open.read();
+    }
+    EXPECT_EQ(half_open.sent_away, 0);
+    clock.advance(1);
+    EXPECT_TRUE(within_5s([&] {
+        host.poll_join();
+        half_open.read();
+        return half_open.sent_away == 1;
+    }));
 }
 
 // Forty peers from the player's own address connect, never say hello and connect again whenever
@@ -294,6 +417,60 @@ TEST(SessionHandshake, APlayerJoinsWhileFortySilentPeersKeepConnecting) {
     for (int i = 0; i < vxp::session_max_players - 2; ++i) ASSERT_EQ(join_in_crowd("p" + std::to_string(i)), vxp::session_ok) << i;
     EXPECT_EQ(host.player_count(), vxp::session_max_players);
     EXPECT_EQ(join_in_crowd("one too many"), vxp::session_session_full);
+}
+
+// More silent peers than the host's whole table holds (84 against 78), from 21 addresses, four
+// from each, connecting again whenever they are sent away; and from four more addresses, connects
+// that never finish ENet's handshake, a new one from each at every round. A player from an address
+// of its own joins: its hello is welcomed and a message goes there and back within the first second
+// of its handshake on the host's clock (a round moves it 10 ms), long before any peer's wait for its
+// hello runs out.
+TEST(SessionHandshake, APlayerJoinsWhileACrowdFromManyAddressesKeepsConnecting) {
+    vxp::fake_clock clock;
+    const std::uint16_t port = free_port();
+    vxp::session host;
+    ASSERT_EQ(host.host("127.0.0.1", port, "host"), vxp::session_ok);
+    silent_peers crowd(port, 4, loopback_addresses(2, 21));
+    ASSERT_EQ(crowd.size(), 84u);
+    half_open_connects half_open(port, loopback_addresses(23, 4));
+    ASSERT_EQ(half_open.size(), 4u);
+    // A round serves every party once and moves the host's clock 10 ms.
+    auto crowd_round = [&] {
+        clock.advance(10);
+        crowd.service();
+        half_open.send();
+    };
+    for (int i = 0; i < 30; ++i) {
+        crowd_round();
+        host.poll_join();
+    }
+    EXPECT_GE(crowd.connected, 63);
+
+    vxp::session player;
+    ASSERT_EQ(player.begin_join("127.0.0.1:" + std::to_string(port), 1, "alice"), vxp::session_ok);
+    int result = vxp::session_searching;
+    vxp::session_event e;
+    const std::uint8_t word[] = {'h', 'i'};
+    bool echoed = false;
+    int rounds = 0;
+    for (; rounds < 100 && !echoed; ++rounds) {
+        crowd_round();
+        if (result == vxp::session_searching && (result = player.poll_join()) == vxp::session_ok)
+            player.send_to_all(word, 2);
+        while (host.receive(e) == vxp::session_ok)
+            if (e.kind == vxp::session_event::message) host.send_to_all(e.data.data(), e.data.size());
+        echoed = result == vxp::session_ok && player.receive(e) == vxp::session_ok &&
+                 e.kind == vxp::session_event::message;
+    }
+    EXPECT_EQ(result, vxp::session_ok) << vxp::session_error_name(result);
+    ASSERT_TRUE(echoed) << "after " << rounds << " rounds";
+    EXPECT_EQ(e.player, 1u);
+    EXPECT_EQ(e.data, std::vector<std::uint8_t>(word, word + 2));
+    EXPECT_EQ(host.player_count(), 2);
+    EXPECT_GT(crowd.sent_away, 0);  // the crowd kept coming
+    // Each of the 26 addresses takes another peer's slot at most once a second: no faster churn.
+    EXPECT_LE(crowd.sent_away, 26);
+    EXPECT_EQ(half_open.sent, 4 * (30 + rounds));
 }
 
 TEST(Session, RefusedCalls) {
