@@ -2,6 +2,7 @@
 
 #include <vxplatform/file_write.h>
 #include <vxplatform/folders.h>
+#include <vxplatform/kept_files.h>
 
 #include <QFile>
 #include <QSettings>
@@ -95,25 +96,22 @@ void make_later_than(const std::string &file, const struct stat &replaced) {
 // it from being taken (the change then fails where it needs the room, and says so). The file is
 // removed while still held; a waiter that got the lock of a removed file takes the new one. A
 // file system that refuses locks lets the change go on unlocked. A lock that cannot be had raises
-// error 75 with the step and the system's reason.
+// error 75 with the step and the system's reason; one taken for a read only (`for_change` false)
+// lets the read go on unlocked instead.
 class SettingsLock {
 public:
-    explicit SettingsLock(const std::string &settings) : path_(settings + ".lock") {
-        for (;;) {
-            fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-            if (fd_ < 0) fail("failed creating the lock file", settings);
-            int locked;
-            while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-            }
-            if (locked != 0 && (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)) return;
-            if (locked != 0) fail("failed locking the lock file", settings);
-            struct stat held {}, named {};
-            if (::fstat(fd_, &held) != 0) fail("failed locking the lock file", settings);
-            if (::stat(path_.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) return;
-            ::close(fd_);  // its holder removed it: the file now of that name is the lock
-        }
+    explicit SettingsLock(const std::string &settings, bool for_change = true) : path_(settings + ".lock") {
+        const char *failed = take();
+        if (!failed) return;
+        const int error = errno;
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (for_change)
+            raise_error(75, "Path/File access error: " + std::string(failed) + " " + path_ + " of " + settings + " (" +
+                                std::strerror(error) + ")");
     }
     ~SettingsLock() {
+        if (fd_ < 0) return;  // a read gone on unlocked: a lock file there is another's
         ::unlink(path_.c_str());
         ::close(fd_);
     }
@@ -121,11 +119,23 @@ public:
     SettingsLock &operator=(const SettingsLock &) = delete;
 
 private:
-    [[noreturn]] void fail(const char *step, const std::string &settings) {
-        const int error = errno;
-        if (fd_ >= 0) ::close(fd_);
-        raise_error(75, "Path/File access error: " + std::string(step) + " " + path_ + " of " + settings + " (" +
-                            std::strerror(error) + ")");
+    // nullptr when the lock is held (or the file system refuses locks); else the step that failed,
+    // errno saying why.
+    const char *take() {
+        for (;;) {
+            fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (fd_ < 0) return "failed creating the lock file";
+            int locked;
+            while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            if (locked != 0 && (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)) return nullptr;
+            if (locked != 0) return "failed locking the lock file";
+            struct stat held {}, named {};
+            if (::fstat(fd_, &held) != 0) return "failed locking the lock file";
+            if (::stat(path_.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+                return nullptr;
+            ::close(fd_);  // its holder removed it: the file now of that name is the lock
+        }
     }
 
     std::string path_;
@@ -134,7 +144,18 @@ private:
 
 }  // namespace
 
+void QtSettingsStore::settle_once() {
+    if (settled_) return;
+    settled_ = true;
+    vxp::settle_kept_file(file_);
+}
+
 std::string QtSettingsStore::get(const std::string &section, const std::string &key, const std::string &fallback) {
+    if (!settled_) {
+        // A read where no lock can be had (a folder this process may not write) goes on without it.
+        const SettingsLock lock(file_, false);
+        settle_once();
+    }
     QSettings s(QString::fromStdString(file_), QSettings::IniFormat);
     s.beginGroup(stored_group(s, QString::fromStdString(section)));
     QString k = stored_key(s, QString::fromStdString(key));
@@ -158,6 +179,7 @@ void QtSettingsStore::set(const std::string &section, const std::string &key, co
     std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
     // Another process's change of the file waits for this one, as QSettings's own did.
     const SettingsLock lock(file_);
+    settle_once();
     const QTemporaryDir scratch;
     if (!scratch.isValid()) cannot(scratch.errorString().toStdString());
     const QString copy = scratch.filePath("settings.ini"), read_again = scratch.filePath("read again.ini");

@@ -16,7 +16,13 @@ public:
     const std::string &file() const { return file_; }
 
 private:
+    // Before the file is first read, what a run killed while it wrote the file left is settled
+    // (vxp::settle_kept_file): an old file left aside is put back. Under the lock of a change, so
+    // that another process's change never reads the file while it is aside.
+    void settle_once();
+
     std::string file_;
+    bool settled_ = false;
 };
 
 // $XDG_CONFIG_HOME/braxel/Braxel 2.0.ini (~/.config when the variable is unset).

@@ -9,6 +9,7 @@
 #include "vxplatform/automation.h"
 #include "vxplatform/file_write.h"
 #include "vxplatform/folders.h"
+#include "vxplatform/kept_files.h"
 
 namespace vxp::automation {
 namespace {
@@ -25,7 +26,9 @@ using registry = std::map<std::string, std::pair<std::string, std::string>>;
 
 registry read_registry() {
     registry out;
-    std::ifstream in(class_registry_file());
+    const std::string path = class_registry_file();
+    settle_kept_file(path);
+    std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

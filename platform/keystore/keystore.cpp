@@ -7,6 +7,7 @@
 
 #include "vxplatform/file_write.h"
 #include "vxplatform/folders.h"
+#include "vxplatform/kept_files.h"
 
 namespace vxp {
 namespace {
@@ -57,7 +58,9 @@ using store = std::map<std::string, std::map<std::string, std::string>>;
 
 store read_store() {
     store s;
-    std::ifstream in(key_store_file());
+    const std::string path = key_store_file();
+    settle_kept_file(path);
+    std::ifstream in(path);
     std::string line, section;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

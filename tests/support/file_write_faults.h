@@ -162,6 +162,23 @@ inline bool killed_in_child(const std::function<void()> &body) {
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Runs `change` (a change of a file through the platform's writer) in a child process where every
+// link is refused, as on a file system that makes none, and ends it as a kill would just before
+// the new version is renamed in: the old version is then aside, under its aside name, and nothing
+// has the file's name. True when the child ended so.
+inline bool killed_before_new_version_without_links(const std::function<void()> &change) {
+    return killed_in_child([&] {
+        const file_step_hook_guard seam([](vxp::file_step step, const std::string &path) {
+            if (step == vxp::file_step::link) return EPERM;
+            const std::string name = std::filesystem::path(path).filename().string();
+            if (step == vxp::file_step::rename && name.rfind(".vxsave~", 0) == 0 && name.find(".new-") != std::string::npos)
+                ::_exit(0);
+            return file_step_hook_guard::no_waiting(step);
+        });
+        change();
+    });
+}
+
 // The ways a write over an existing file is made to fail that every writer is tried with: a write,
 // the sync and the close failing through the hook, and a file that may not grow (EFBIG, in a
 // child process).

@@ -156,5 +156,27 @@ TEST_F(SettingsFileTest, AChangeOfTheSameSizeLeavesTheFileWithALaterTimeAndIsRea
     EXPECT_EQ(s.get("Prefrences", "RotateStep", ""), "15");
 }
 
+// Where the file system makes no hard links, a change killed before its new file went in leaves
+// the old file aside alone. The next start reads the designer's settings, not the first start's
+// defaults, and its first change keeps them.
+TEST_F(SettingsFileTest, TheFileLeftAsideByAKillWhereLinksAreRefusedIsReadByTheNextStart) {
+    std::filesystem::create_directories(dir.file("config/braxel"));
+    const std::string designer = "[Prefrences]\nShow Tips at Startup=0\nRotateStep=15\n";
+    std::ofstream(file) << designer;
+    ASSERT_TRUE(vxtest::killed_before_new_version_without_links(
+        [&] { QtSettingsStore(file).set("Prefrences", "RotateStep", "30"); }));
+    ASSERT_FALSE(std::filesystem::exists(file));
+    ASSERT_EQ(test::read_text(dir.file("config/braxel/.vxsave~Braxel 2.0.ini.old")), designer);
+
+    QtSettingsStore next(file);
+    EXPECT_EQ(next.get("Prefrences", "Show Tips at Startup", "1"), "0");
+    EXPECT_EQ(next.get("Prefrences", "RotateStep", "45"), "15");
+    EXPECT_EQ(vxtest::names_in(dir.file("config/braxel")), std::vector<std::string>{"Braxel 2.0.ini"});
+    next.set("Settings", "MainLeft", "12");
+    EXPECT_EQ(QtSettingsStore(file).get("Prefrences", "Show Tips at Startup", "1"), "0");
+    EXPECT_EQ(QtSettingsStore(file).get("Settings", "MainLeft", ""), "12");
+    EXPECT_EQ(vxtest::names_in(dir.file("config/braxel")), std::vector<std::string>{"Braxel 2.0.ini"});
+}
+
 }  // namespace
 }  // namespace braxel

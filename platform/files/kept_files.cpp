@@ -1,0 +1,21 @@
+#include "vxplatform/kept_files.h"
+
+#include <mutex>
+#include <set>
+
+#include "vxplatform/file_replace.h"
+
+namespace vxp {
+
+void settle_kept_file(const std::string &path) {
+    static std::mutex settling;
+    static std::set<std::string> settled;
+    if (path.empty()) return;
+    // Held through the settle, so that a reader on another thread waits for the file to be back.
+    const std::lock_guard<std::mutex> guard(settling);
+    if (!settled.insert(path).second) return;
+    file_replace::failure ignored;
+    file_replace::settle_interrupted(path, ignored);
+}
+
+}  // namespace vxp
