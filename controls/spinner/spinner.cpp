@@ -120,10 +120,12 @@ bool Spinner::eventFilter(QObject *watched, QEvent *event) {
         break;  // the key goes on to the text box
     }
     case QEvent::ShortcutOverride:
-        // The window's own Undo (its menu's shortcut) takes Ctrl+Z before the box: after a click on
-        // an arrow the box holds the focus, and the key must still take back what the click did.
-        // Where the window has no such shortcut the key comes back to the box, which undoes its typing.
-        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo)) {
+        // The keys a text box takes (select all, copy, cut, paste, undo) stay with the box, as in
+        // every text box: the line edit claims them itself. One exception: Ctrl+Z with no typing
+        // of the box to take back goes to the window's own Undo (its menu's shortcut), so that
+        // after a click on an arrow, which leaves the focus in the box, the key takes back what
+        // the click did. Where the window has no such shortcut the key comes back to the box.
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo) && !text_->isUndoAvailable()) {
             event->ignore();
             return true;
         }

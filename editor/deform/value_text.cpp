@@ -23,7 +23,8 @@ void ValueText::Change(const std::string &text) {
         Text = Tag = text;
         return;
     }
-    Text = Tag;
+    // One more digit makes it a number: the typing is not done yet.
+    Text = finite_number(text + "1", v) ? text : Tag;
 }
 
 void ValueText::Arrow(double steps, double step) {

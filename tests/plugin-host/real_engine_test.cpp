@@ -3,8 +3,6 @@
 // (short arrays and buffers, lone doubles, addresses as numbers, the file buffer freed).
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "bridge_host.h"
 #include "engine/binding.h"
+#include "support/held_memory.h"
 #include "support/scratch_dir.h"
 
 namespace bridge_test {
@@ -298,9 +297,10 @@ TEST_F(RealEngine, TheFileBufferIsFreedAfterEachRead) {
     Value size = std::int32_t{0};
     ASSERT_EQ(call("VORNIX_utilities_file_to_memory", {file, ref(size)}), a::ok);
     EXPECT_EQ(size, Value(std::int32_t{1 << 16}));
-    const std::size_t before = mallinfo2().uordblks;
+    ASSERT_GE(vxtest::see_a_held_block(4u << 20), 4u << 20) << "the count of held memory does not move";
+    const std::size_t before = vxtest::held_bytes();
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(call("VORNIX_utilities_file_to_memory", {file, ref(size)}), a::ok);
-    EXPECT_LT(mallinfo2().uordblks, before + (1u << 20));  // a thousand buffers kept would be 64 MB
+    EXPECT_LT(vxtest::held_bytes(), before + (1u << 20));  // a thousand buffers kept would be 64 MB
 }
 
 TEST_F(RealEngine, TheRenamedMemberAndTheRenderSwitchesReachTheirExports) {

@@ -13,7 +13,7 @@ namespace braxel {
 
 // Each starts in `start` (a folder, or a file chosen in its folder), offers the filters of `filter`
 // ("description (patterns)" lines joined by ";;") and gives what was chosen: nothing when the
-// dialog is cancelled.
+// dialog is cancelled. The dialog of one file takes one: several chosen at once are refused there.
 QString open_file_dialog(QWidget *parent, const QString &start, const QString &filter);
 QStringList open_files_dialog(QWidget *parent, const QString &start, const QString &filter);
 // Asks nothing when the file chosen exists: the caller does.

@@ -120,7 +120,9 @@ LightsWidgets::LightsWidgets(QTabWidget *tabs, std::function<LightTree *()> logi
     tree_ = new LightTreeWidget(page, std::move(logic));
     tree_->setMinimumHeight(px(1500));
     tree_->setMaximumHeight(px(3000));
-    col->insertWidget(0, tree_);
+    // At the top of the tab whether or not the light panel below it shows: held to its greatest
+    // height, a tree alone in the tab would stand in the middle of it, the tab's upper half blank.
+    col->insertWidget(0, tree_, 0, Qt::AlignTop);
     if (QWidget *f = page->findChild<QWidget *>("frmLight")) build_panel(f);
     tabs_->installEventFilter(this);
 }

@@ -167,16 +167,22 @@ TEST_F(SpinnerWidgetTest, FocusSelectsAllAndLeavingCommits) {
     EXPECT_EQ(log, (Log{"Changed", "ChangedStatic"}));
 }
 
-// After a click on an arrow the box holds the focus; the window's Undo shortcut still takes Ctrl+Z.
-// A window without one leaves the key to the box, which takes back its own typing.
-TEST_F(SpinnerWidgetTest, CtrlZGoesToTheWindowsUndoAndElseToTheBox) {
-    for (bool window_undo : {true, false}) {
+// After a click on an arrow the box holds the focus; with no typing to take back, the window's
+// Undo shortcut takes Ctrl+Z. Typing in the box is the box's own to take back, as in any text box;
+// a window without an Undo leaves the key to the box in any case.
+TEST_F(SpinnerWidgetTest, CtrlZUndoesTheBoxsTypingAndElseGoesToTheWindowsUndo) {
+    struct Case {
+        bool window_undo, typed;
+        int undone;  // the window's Undo ran
+    } cases[] = {{true, false, 1}, {true, true, 0}, {false, true, 0}, {false, false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.window_undo ? "a window Undo" : "no window Undo") + (c.typed ? ", typed" : ", not typed"));
         QWidget form;
         auto *layout = new QVBoxLayout(&form);
         auto *w = new Spinner(&form);
         layout->addWidget(w);
         int undone = 0;
-        if (window_undo) {
+        if (c.window_undo) {
             auto *undo = new QAction(&form);
             undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
             QObject::connect(undo, &QAction::triggered, [&] { ++undone; });
@@ -190,12 +196,15 @@ TEST_F(SpinnerWidgetTest, CtrlZGoesToTheWindowsUndoAndElseToTheBox) {
         test::send_mouse(u, QEvent::MouseButtonRelease, upper(*w), Qt::LeftButton, Qt::NoButton);
         w->text_box()->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(w->text_box()->hasFocus());
-        w->text_box()->selectAll();
-        QTest::keyClicks(w->text_box(), "50");
+        const QString stepped = w->text_box()->text();
+        if (c.typed) {
+            w->text_box()->selectAll();
+            QTest::keyClicks(w->text_box(), "50");
+        }
         QTest::keyClick(w->text_box(), Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(undone, window_undo ? 1 : 0);
-        // The box's own undo ran only where the window had none.
-        EXPECT_EQ(w->text_box()->text() == "50", window_undo) << w->text_box()->text().toStdString();
+        EXPECT_EQ(undone, c.undone);
+        // The typing taken back, or no typing: the box shows the arrow's value.
+        EXPECT_EQ(w->text_box()->text(), stepped);
     }
 }
 

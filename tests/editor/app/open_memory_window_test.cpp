@@ -2,7 +2,6 @@
 // world through the file dialog, a group clicked in the top view and Ctrl+S, over and over in one
 // window, against the real engine.
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <sys/stat.h>
 
 #include <QAction>
@@ -21,6 +20,7 @@
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
 #include "prefs/preferences.h"
+#include "support/held_memory.h"
 
 namespace braxel {
 namespace {
@@ -82,10 +82,12 @@ TEST_F(OpenMemoryTest, TwoHundredOpensSelectionsAndSavesHoldLessThanAMegabyteMor
     window.show();
     QCoreApplication::processEvents();
 
+    // The count sees memory held, in this build's allocator too.
+    ASSERT_GE(vxtest::see_a_held_block(4u << 20), 4u << 20) << "the count of held memory does not move";
     for (int round = 0; round < 10; ++round) ASSERT_TRUE(open_select_save(window, world, "keep")) << round;
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = vxtest::held_bytes();
     for (int round = 0; round < 200; ++round) ASSERT_TRUE(open_select_save(window, world, "keep")) << round;
-    const std::size_t after = mallinfo2().uordblks;
+    const std::size_t after = vxtest::held_bytes();
     EXPECT_LT(after, before + (1u << 20)) << "held " << before << " bytes, then " << after;
     EXPECT_EQ(log_text(), "");
     window.form().Unload();

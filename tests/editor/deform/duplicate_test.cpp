@@ -143,12 +143,17 @@ TEST_F(DuplicateTest, TheLauncherWantsAGroupAndTheControlsKeepTheirRanges) {
     EXPECT_EQ(d.lblCopies, "99");
     struct Typed {
         const char *text, *box, *value;
-    } typed[] = {{"12.5", "12.5", "12.5"}, {"-", "12.5", "12.5"}, {"", "12.5", "12.5"},
-                 {"abc", "12.5", "12.5"}, {"1e999", "12.5", "12.5"}, {"-3", "-3", "-3"}};
+    } typed[] = {{"12.5", "12.5", "12.5"}, {"-", "-", "12.5"},      {"", "", "12.5"},       {"-.", "-.", "12.5"},
+                 {"2e-", "2e-", "12.5"},   {"abc", "12.5", "12.5"}, {"4-x", "12.5", "12.5"}, {"1e999", "12.5", "12.5"},
+                 {"-3", "-3", "-3"}};
     for (const Typed &t : typed) {
         d.txtOffset_Change(0, t.text);
         EXPECT_EQ(d.txtOffset[0].Text, t.box) << t.text;
         EXPECT_EQ(d.txtOffset[0].Tag, t.value) << t.text;
+        if (t.text != t.box) continue;
+        // Left as typed, the box shows its value text again.
+        d.txtOffset_LostFocus(0);
+        EXPECT_EQ(d.txtOffset[0].Text, t.value) << t.text;
     }
     d.updwnOffset_Change(0, 1);
     EXPECT_EQ(d.txtOffset[0].Text, "-2");
