@@ -99,7 +99,7 @@ const pause_point pauses[] = {
              return step == vxp::file_step::rename && named(path, ".clr.new-");
          };
          p.pause_when = [&p](vxp::file_step step, const std::string &path) {
-             return p.failed && step == vxp::file_step::rename && named(path, ".old");
+             return !p.failed.empty() && step == vxp::file_step::rename && named(path, ".old");
          };
      },
      true},
