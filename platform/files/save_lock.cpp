@@ -87,7 +87,9 @@ struct held_folder {
     unsigned long long device, inode;
     int fd;
     int holds;
-    std::string real;  // its path with the links resolved, for the order in which folders are taken
+    std::string path;  // as given
+    std::string real;  // with its links resolved, for the order in which folders are taken ("" till
+                       // a save waits: a save that never waits spends no look-up on it)
 };
 std::mutex folders_mutex;
 std::vector<held_folder> held_folders;
@@ -158,8 +160,7 @@ int save_lock::hold_folder(const std::string &folder, bool wait, const std::stri
             ++h->holds;
             ::close(fd);  // (one taken meanwhile by another thread of the process is shared)
         } else if (taken) {
-            char real[PATH_MAX];
-            held_folders.push_back({device, inode, fd, 1, ::realpath(path.c_str(), real) ? real : path});
+            held_folders.push_back({device, inode, fd, 1, path, std::string()});
         } else {
             return false;
         }
@@ -178,10 +179,15 @@ int save_lock::hold_folder(const std::string &folder, bool wait, const std::stri
     // Another process's save puts files into the folder.
     bool in_order = true;
     if (wait) {
-        char buffer[PATH_MAX];
-        const std::string real = ::realpath(path.c_str(), buffer) ? buffer : path;
+        const auto real_path_of = [](const std::string &given) {
+            char buffer[PATH_MAX];
+            return ::realpath(given.c_str(), buffer) ? std::string(buffer) : given;
+        };
+        const std::string real = real_path_of(path);
         std::lock_guard<std::mutex> guard(folders_mutex);
         forget_inherited_folders();
+        for (held_folder &h : held_folders)
+            if (h.real.empty()) h.real = real_path_of(h.path);
         in_order = std::none_of(held_folders.begin(), held_folders.end(),
                                 [&](const held_folder &h) { return h.real > real; });
     }
