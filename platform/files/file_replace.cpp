@@ -210,9 +210,26 @@ bool of_the_set(std::string_view candidate, const std::string &name) {
     return dot != std::string::npos && candidate.size() > dot + 1 && candidate.substr(0, dot + 1) == std::string_view(name).substr(0, dot + 1);
 }
 
+// Holds the locks of the folders (in path order, each once) into `lock` beside what it holds:
+// 0, or -1 with `why` and nothing more held (save_lock::hold_folder; `file` names the save's file).
+int hold_folders(std::vector<std::string> folders, save_lock &lock, bool wait, const std::string &file, failure &why) {
+    for (std::string &f : folders)
+        if (f.empty()) f = ".";
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    save_lock taken;
+    for (const std::string &f : folders)
+        if (taken.hold_folder(f, wait, file, why) != 0) return -1;
+    lock.take_folders_of(taken);
+    return 0;
+}
+
 // Undoes the renames of an interrupted replacement of the set whose first target is
-// `first_target`, when its journal is there (the caller holds the set's lock, or cannot take it).
-int settle_journal(const std::string &first_target, failure &why) {
+// `first_target`, when its journal is there (the caller holds the set's lock, or cannot take it,
+// and the lock of the journal's folder where it can be had). The other folders of the set are held
+// into `lock` first, `wait`ing for a save into them; without `wait` the journal stays while one
+// runs (0).
+int settle_journal(const std::string &first_target, save_lock &lock, bool wait, failure &why) {
     // The journal lies beside the file the user named (a link to it is followed, and only that one).
     const std::string top = resolved_target(first_target);
     const std::string folder = folder_of(top), named_folder = folder_of(first_target);
@@ -244,6 +261,11 @@ int settle_journal(const std::string &first_target, failure &why) {
         }
         files.push_back(file);
     }
+    // Nothing of the set is touched while another save puts files into one of its folders.
+    std::vector<std::string> folders_of_set;
+    for (const std::string &file : files)
+        if (!file.empty()) folders_of_set.push_back(folder_of(file));
+    if (hold_folders(folders_of_set, lock, wait, top, why) != 0) return !wait && why.error == EWOULDBLOCK ? 0 : -1;
     // Last first, as the save would have undone them. Each name is looked at in its folder as it
     // is, never through a link, and only a plain file the save is known to have put there is
     // removed or replaced, by a plain aside copy: a file another writer put in place since stays
@@ -556,6 +578,17 @@ int replace(const std::vector<piece> &pieces, const save_lock &lock, failure &wh
         for (const piece &p : pieces) ::unlink(p.temporary.c_str());
         return -1;
     }
+    // And under the lock of every folder the pieces go into (a folder the caller holds, as its
+    // prepare or a save that handed its files on took it, is shared), till they are in or back.
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].what != piece::kind::in_folder)
+            folders.push_back(folder_of(i == 0 ? resolved_target(first) : pieces[i].target));
+    save_lock folders_held;
+    if (hold_folders(folders, folders_held, true, resolved_target(first), why) != 0) {
+        for (const piece &p : pieces) ::unlink(p.temporary.c_str());
+        return -1;
+    }
     return replace_locked(pieces, why);
 }
 
@@ -568,7 +601,13 @@ int settle_interrupted(const std::string &first_target, failure &why) {
     save_lock lock;
     failure refused;
     if (lock_save(first_target, lock, refused) != 0 && refused.error == EWOULDBLOCK) return 0;
-    const int result = settle_journal(first_target, why);
+    // Nor while another save puts files into its folder (a folder that cannot be locked is left to
+    // the lock of the file, as before).
+    const std::string file = resolved_target(first_target);
+    if (hold_folders({folder_of(file), folder_of(first_target)}, lock, false, file, refused) != 0 &&
+        refused.error == EWOULDBLOCK)
+        return 0;
+    const int result = settle_journal(first_target, lock, false, why);
     // What killed or failed saves of the set left goes, save by save where none runs.
     if (result == 0 && lock.held()) {
         const std::string top = resolved_target(first_target);
@@ -586,15 +625,29 @@ std::string remove_leftovers(const std::string &folder, const std::function<bool
 
 int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target, save_lock &lock,
             failure &why) {
-    // The lock is this save's until it lets it go.
+    // The lock is this save's until it lets it go. Another save of the same file running refuses
+    // it at once.
     if (lock_save(first_target, lock, why) != 0) return -1;
-    if (settle_journal(first_target, why) != 0) {
+    // So are the locks of the folders it puts files into, taken before anything is settled or
+    // swept there.
+    const std::string file = resolved_target(first_target);
+    const std::vector<std::string> folders = {folder_of(file), folder_of(first_target)};
+    if (hold_folders(folders, lock, false, file, why) != 0) {
+        lock.release();
+        if (why.error != EWOULDBLOCK) return -1;
+        // Another save puts files into one of them: this one waits for its end, holding nothing
+        // meanwhile (it never holds that save up with the lock of its own file), then takes the
+        // lock of its file again (refused when a save of the file itself began meanwhile).
+        save_lock waited;
+        if (hold_folders(folders, waited, true, file, why) != 0 || lock_save(first_target, lock, why) != 0) return -1;
+        lock.take_folders_of(waited);
+    }
+    if (settle_journal(first_target, lock, true, why) != 0) {
         lock.release();
         return -1;
     }
     // The save's own files lie beside the file the user named (for a link, beside the file it
     // names); what saves of an earlier version left beside the link goes too.
-    const std::string file = resolved_target(first_target);
     const std::string name = name_of(file);
     std::string blocked =
         sweep(folder_of(file), [&](std::string_view n) { return n == name || is_target(n); }, lock.file());

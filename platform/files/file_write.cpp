@@ -308,11 +308,12 @@ int files_beside::put(fr::failure &why) {
     return result < 0 ? failed(why, put_stage::place) : result;
 }
 
-std::vector<fr::piece> files_beside::hand_on() {
+std::vector<fr::piece> files_beside::hand_on(fr::save_lock &folders) {
     std::vector<fr::piece> written = std::move(pieces_);
     pieces_.clear();
     for (const std::string &f : straight_) written.push_back({f, f});
     straight_.clear();
+    folders.take_folders_of(lock_);
     let_go();
     return written;
 }

@@ -17,43 +17,13 @@
 
 #include "support/file_step_hook_guard.h"
 #include "support/file_write_faults.h"
+#include "support/save_steps.h"
 #include "vxplatform/file_steps.h"
 #include "core/groups/group.h"
 #include "life/world_dispatch.h"
 #include "engine/formats/wld/wld_test_world.h"
 
 namespace vxtest {
-
-// Counts the steps, fails the one numbered `fail_at` (from 0), ends the process before the one
-// numbered `kill_at` (as a kill would) and, with `no_links`, refuses every link as a file system
-// without hard links does.
-struct step_faults {
-    int count = 0;
-    int fail_at = -1;
-    int kill_at = -1;
-    bool no_links = false;
-    std::string failed;  // "rename .vxsave~w.001.new-..." of the step failed, for the messages
-
-    static int hook(vxp::file_step step, const std::string &path, void *context) {
-        auto &self = *static_cast<step_faults *>(context);
-        if (self.no_links && step == vxp::file_step::link) return EPERM;
-        if (self.count == self.kill_at) ::_exit(0);
-        const bool sync = step == vxp::file_step::sync || step == vxp::file_step::sync_folder;
-        if (self.count++ != self.fail_at) return sync ? vxp::skip_sync : 0;
-        self.failed = std::string(vxp::file_step_name(step)) + " " + std::filesystem::path(path).filename().string();
-        return step == vxp::file_step::write ? ENOSPC : EIO;
-    }
-};
-
-// Syncs are counted and failed like every other step, but never wait for the disk.
-class injected_steps {
-public:
-    explicit injected_steps(step_faults &faults)
-        : guard_([&faults](vxp::file_step step, const std::string &path) { return step_faults::hook(step, path, &faults); }) {}
-
-private:
-    file_step_hook_guard guard_;
-};
 
 // Every file of a folder: its bytes and its mode.
 using folder_image = std::map<std::string, std::pair<std::string, unsigned>>;
@@ -126,15 +96,15 @@ protected:
         ASSERT_EQ(save(c), 0) << errors();
         for (const auto &e : std::filesystem::directory_iterator(out())) ::chmod(e.path().c_str(), 0640);
         v.old_files = image_of(out());
-        step_faults counting;
+        save_steps_plan counting;
         counting.no_links = no_links;
         ASSERT_EQ(load(carts_world(2)), 0) << errors();
         {
-            injected_steps seam(counting);
+            planned_steps seam(counting);
             ASSERT_EQ(save(c), 0) << errors();
         }
         v.new_files = image_of(out());
-        v.steps = counting.count;
+        v.steps = counting.count();
         ASSERT_TRUE(v.new_files != v.old_files) << listing(v.new_files);
     }
 
@@ -151,12 +121,12 @@ protected:
 
         for (int step = 0; step < v.steps; ++step) {
             restore_image(out(), old_files);  // modes included
-            step_faults faults;
+            save_steps_plan faults;
             faults.fail_at = step;
             faults.no_links = no_links;
             int result;
             {
-                injected_steps seam(faults);
+                planned_steps seam(faults);
                 result = save(c);
             }
             SCOPED_TRACE("step " + std::to_string(step) + " of " + std::to_string(v.steps) + ": " + faults.failed);
@@ -164,8 +134,8 @@ protected:
             const folder_image after = image_of(out());
             EXPECT_TRUE(after == old_files) << "left:\n" << listing(after) << "expected:\n" << listing(old_files);
             {
-                step_faults no_faults;
-                injected_steps seam(no_faults);
+                save_steps_plan no_faults;
+                planned_steps seam(no_faults);
                 EXPECT_EQ(save(c), 0) << errors();
             }
             const folder_image next = image_of(out());
@@ -185,10 +155,10 @@ protected:
             SCOPED_TRACE("killed before step " + std::to_string(step) + " of " + std::to_string(v.steps));
             restore_image(out(), v.old_files);
             ASSERT_TRUE(killed_in_child([&] {
-                step_faults kill;
+                save_steps_plan kill;
                 kill.kill_at = step;
                 kill.no_links = no_links;
-                injected_steps seam(kill);
+                planned_steps seam(kill);
                 save(c);
             }));
             EXPECT_EQ(VORNIX_engine_load_world(c.file, out().c_str(), "bitmaps", wldtest::editor_no_bitmaps), 0)

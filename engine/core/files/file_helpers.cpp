@@ -172,7 +172,11 @@ int write_memories_beside(const std::vector<memory_to_file> &files, made_files &
     vxp::files_beside waiting;
     vxp::file_replace::failure why;
     if (waiting.write(puts, options, why) != 0) return failed(words_for(waiting.stage(), why, false), why);
-    for (const vxp::file_replace::piece &p : waiting.hand_on()) made.add_replacement(p);
+    // The pair's folder stays locked, by `made`, until the pair goes in with the world file or is
+    // removed: another save into that folder would sweep its temporary files as leftovers.
+    vxp::file_replace::save_lock folders;
+    for (const vxp::file_replace::piece &p : waiting.hand_on(folders)) made.add_replacement(p);
+    made.hold_folders_of(folders);
     return 0;
 }
 

@@ -13,7 +13,12 @@ void made_files::add_file(const std::string &path) {
                      static_cast<unsigned long long>(st.st_ino)});
 }
 
-made_files::~made_files() { remove_replacements(); }
+made_files::~made_files() {
+    remove_replacements();
+    folders_.release();
+}
+
+void made_files::hold_folders_of(vxp::file_replace::save_lock &folders) { folders_.take_folders_of(folders); }
 
 void made_files::add_replacement(const vxp::file_replace::piece &replacement) { replacements_.push_back(replacement); }
 
@@ -44,9 +49,11 @@ void made_files::take_back() {
             ::unlink(it->path.c_str());
     }
     made_.clear();
+    folders_.release();
 }
 
 void made_files::keep() {
     made_.clear();
     remove_replacements();
+    folders_.release();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vxplatform/file_replace.h"
+#include "vxplatform/save_lock.h"
 
 class made_files {
 public:
@@ -22,6 +23,9 @@ public:
     // Records the temporary file of `replacement`, written whole beside its target, that is to go
     // in place of the target together with the save's main file.
     void add_replacement(const vxp::file_replace::piece &replacement);
+    // Holds the locks of the replacements' folders (taken over from `folders`) until it takes them
+    // back, keeps them or ends: the save that puts the replacements in shares them.
+    void hold_folders_of(vxp::file_replace::save_lock &folders);
     // Hands the replacements to the caller that puts them in place with its own file (their
     // temporary files are then the caller's to put in place or remove).
     std::vector<vxp::file_replace::piece> take_replacements();
@@ -41,5 +45,6 @@ private:
     };
     std::vector<made> made_;
     std::vector<vxp::file_replace::piece> replacements_;
+    vxp::file_replace::save_lock folders_;
     void remove_replacements();
 };

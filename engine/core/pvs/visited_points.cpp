@@ -76,6 +76,12 @@ int pvs_init_visited_points_file() {
     std::string temporary;
     int fd = -1;
     if (fr::prepare(target, [&](std::string_view n) { return n == name; }, speed_database.visited_points_lock, why) == 0) {
+        // The recording lasts as long as the game: its folder's lock goes now, for the saves of
+        // other files there (its one temporary file is kept by the lock of its own file), and the
+        // replace at its close takes it again.
+        fr::save_lock folders;
+        folders.take_folders_of(speed_database.visited_points_lock);
+        folders.release();
         fd = fr::open_temporary(target, temporary, why, false);
         if (fd < 0) speed_database.visited_points_lock.release();
     }

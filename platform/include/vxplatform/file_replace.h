@@ -23,7 +23,8 @@
 // failed before its new file went in leaves it the last copy, which is put back. A journal that cannot be read whole (cut short, or
 // damaged) says nothing sure: the settle keeps it and every aside copy, and fails (EBADMSG), so
 // that no save goes on over the old set. A settle and a sweep of leftovers act only under the
-// lock of the set's save, never while a save of it runs.
+// lock of the set's save and those of the folders they act in, never while a save of it or another
+// save into those folders runs (vxplatform/save_lock.h).
 //
 // A set's files in its first file's folder, the given name's (for a link) or one plain subfolder
 // of either ("bitmaps/") its journal names relative to that folder; any other by its whole path
@@ -102,12 +103,13 @@ VXP_API bool finish_temporary(int fd, const std::string &temporary, failure &why
 // system lets: what it refuses is put back by the next settle) and no temporary file left. It
 // runs under `lock`, the save's own from its prepare, which it never lets go; when that does not
 // guard the first target (the empty one, say), under a lock it takes for itself and lets go at
-// its end (-1, step lock, when that cannot be had).
+// its end (-1, step lock, when that cannot be had); and under the locks of every folder the pieces
+// go into, shared with those its caller holds, waited for where another save holds them.
 VXP_API int replace(const std::vector<piece> &pieces, const save_lock &lock, failure &why);
 VXP_API int replace(const std::vector<piece> &pieces, failure &why);
 
 // As a load of the set whose first target is `first_target` does: when no save of it runs (its
-// lock can be taken without waiting), undoes the renames of an interrupted replacement when its
+// lock can be taken without waiting, and so can those of its folders), undoes the renames of an interrupted replacement when its
 // journal is there, and removes what killed or failed saves of the set (the names sharing the
 // stem of the name given or of the file it names) left. 0 (nothing to undo, undone, or a save of
 // it is running); -1 when a step failed or the journal cannot be read (EBADMSG: it stays, with
@@ -121,8 +123,10 @@ VXP_API int settle_interrupted(const std::string &first_target, failure &why);
 VXP_API std::string remove_leftovers(const std::string &folder,
                                      const std::function<bool(std::string_view)> &is_target);
 // Before a new save of one target (or of a set given by its first target and the names of all its
-// members): takes the save's lock into `lock`, settles an interrupted replacement and removes what
-// earlier saves left. 0 (`lock` holds the lock until the save lets it go: its end, or release);
+// members): takes the save's lock into `lock`, and the locks of its file's folder (waiting while a
+// save of another file into that folder runs, holding nothing meanwhile), settles an interrupted
+// replacement and removes what earlier saves left. 0 (`lock` holds the locks until the save lets
+// them go: its end, or release);
 // or -1 with `lock` holding nothing when the lock cannot be taken (step lock: EWOULDBLOCK while
 // another save of the target runs, in this process or another), the interrupted one cannot be
 // settled or a folder takes an aside or journal name (the save must not go on over it).

@@ -103,8 +103,10 @@ public:
     int put(file_replace::failure &why);
     // Hands the files written to the caller (each target with its temporary file, which is now the
     // caller's to put in place or remove; a file written straight under its name is its own
-    // temporary file) and lets the lock go.
-    std::vector<file_replace::piece> hand_on();
+    // temporary file) and lets the lock of the first target go. The locks of their folders go into
+    // `folders`, which the caller holds until the files are in or removed: a save into one of
+    // those folders waits for it meanwhile, and sweeps none of them.
+    std::vector<file_replace::piece> hand_on(file_replace::save_lock &folders);
     // Where the last write or put failed.
     put_stage stage() const { return stage_; }
 

@@ -7,7 +7,21 @@
 // lock, taken without waiting: a save still running keeps its files, and the files of one killed
 // (which let its lock go) are removed. The lock file goes when its save ends; one a killed save
 // left goes with the next save or load that takes it. A lock file someone holds is never removed.
+//
+// Beside it a save holds the lock of every folder it puts files into (flock on the folder itself:
+// no file is made for it), from its first write until its files are in or taken back, so that two
+// saves of different files into one folder never meet: the names a save makes beside a file (its
+// temporary files, its aside copies) are the same for every save of that file, and the files of a
+// set or of a .jbm pair handed on to the save of its world are not all under the lock of its
+// first file. A sweep of leftovers and a settle act in a folder only while they hold its lock, so
+// never on a running save's files. A second save into a folder that a save in another process
+// holds waits until that save ends (see save_lock::hold_folder); within one process the saves
+// share the hold of a folder (they run one at a time: the engine's save of a world holds the
+// folder of its pictures while it writes them one by one). A file system that locks no folders
+// (some network ones) leaves the saves to the locks of their files, as before.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vxplatform/api.h"
 #include "vxplatform/file_steps.h"
@@ -37,14 +51,30 @@ public:
     bool guards(const std::string &first_target) const;
     // The lock file held ("" when none).
     const std::string &file() const { return file_; }
-    // Ends the hold: the lock file is removed, then let go. Nothing when none is held.
+    // Ends the hold: the lock file is removed, then let go, and so are the folders held. Nothing
+    // when none is held.
     void release();
+
+    // Holds the lock of `folder` too (the folder of a file the save puts in place; `file` names
+    // that file in a failure): 0 when held (or when the file system locks no folders, or there is
+    // no such folder: one goes in whole under the lock of the folder it goes into), or -1 with
+    // `why` and nothing more held. While a save in another process holds it, `wait` waits for that
+    // save's end; taken out of path order (a folder sorting before one this process holds) the wait
+    // is bounded, since the other save may be waiting for this one's folder; the failure then, and
+    // any without `wait`, is EWOULDBLOCK, "another save of <file> is running".
+    int hold_folder(const std::string &folder, bool wait, const std::string &file, step_failure &why);
+    // Takes over the folders `other` holds (`other` keeps the lock of its file): a save that hands
+    // its written files on hands their folders' locks on with them.
+    void take_folders_of(save_lock &other);
+    bool holds_folders() const { return !folders_.empty(); }
 
 private:
     friend int lock_save(const std::string &first_target, save_lock &lock, step_failure &why);
+    void release_folders();
     int fd_ = -1;
     int owner_ = 0;  // the process that took it (a child forked meanwhile lets go of nothing)
     std::string file_;
+    std::vector<std::pair<unsigned long long, unsigned long long>> folders_;  // device and inode
 };
 
 }  // namespace vxp::file_replace

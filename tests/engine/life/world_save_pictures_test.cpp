@@ -23,6 +23,7 @@
 #include "support/file_write_faults.h"
 #include "support/mounted_tmpfs.h"
 #include "support/report_capture.h"
+#include "support/save_steps.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
 #include "vxplatform/file_replace.h"
@@ -88,26 +89,11 @@ std::string target_of(const std::string &path) {
 }
 
 // The steps of a save as the file steps' hook sees them; the one numbered `fail_at` fails as a
-// full disk does. Syncs pass without waiting for the disk.
-struct save_steps {
-    std::vector<std::pair<vxp::file_step, std::string>> seen;
-    int fail_at = -1;
-    static int hook(vxp::file_step step, const std::string &path, void *context) {
-        auto &self = *static_cast<save_steps *>(context);
-        const int index = static_cast<int>(self.seen.size());
-        self.seen.emplace_back(step, path);
-        if (index == self.fail_at) return ENOSPC;
-        return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
-    }
+// full disk does.
+struct save_steps : vxtest::save_steps_plan {
+    save_steps() { error = ENOSPC; }
 };
-
-class hooked_steps {
-public:
-    explicit hooked_steps(save_steps &steps) : guard_(&save_steps::hook, &steps) {}
-
-private:
-    vxtest::file_step_hook_guard guard_;
-};
+using hooked_steps = vxtest::planned_steps;
 
 struct save_kind {
     const char *name;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/file_write_faults.h"
+#include "support/save_steps.h"
 #include "support/scratch_dir.h"
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
@@ -150,16 +151,6 @@ std::string name_of_size(std::size_t size) {
 // hard links or without, is settled by the next load to the old file or the new one, and nothing
 // of the save is left.
 TEST(SaveNames, AFileOfAnyNameThatOpensIsSavedAndAKilledSaveOfItSettled) {
-    struct kill_at {
-        int count = 0, at = -1;
-        bool no_links = false;
-        static int hook(file_step step, const std::string &, void *context) {
-            auto &self = *static_cast<kill_at *>(context);
-            if (self.no_links && step == file_step::link) return EPERM;
-            if (self.count++ == self.at) ::_exit(0);
-            return step == file_step::sync || step == file_step::sync_folder ? vxp::skip_sync : 0;
-        }
-    };
     for (const std::size_t size : {200, 232, 240, 255})
         for (const bool no_links : {false, true}) {
             SCOPED_TRACE(std::to_string(size) + " bytes" + (no_links ? ", no hard links" : ""));
@@ -168,24 +159,24 @@ TEST(SaveNames, AFileOfAnyNameThatOpensIsSavedAndAKilledSaveOfItSettled) {
             ASSERT_EQ(vxp::file_replace::name_of(target).size(), size);
             std::ofstream(target) << "old";
             ASSERT_TRUE(std::ifstream(target).good()) << "the name opens";
-            kill_at counting;
+            vxtest::save_steps_plan counting;
             counting.no_links = no_links;
             failure why;
             bool saved;
             {
-                const vxtest::file_step_hook_guard seam(&kill_at::hook, &counting);
+                const vxtest::planned_steps seam(counting);
                 saved = vxp::replace_file_with(target, "new", why);
             }
             ASSERT_TRUE(saved) << failure_text(why);
             EXPECT_EQ(vxtest::names_in(dir.path()), std::vector<std::string>{name_of_size(size)});
-            for (int step = 0; step < counting.count; ++step) {
+            for (int step = 0; step < counting.count(); ++step) {
                 SCOPED_TRACE("killed before step " + std::to_string(step));
                 std::ofstream(target, std::ios::trunc) << "old";
                 ASSERT_TRUE(vxtest::killed_in_child([&] {
-                    kill_at kill;
-                    kill.at = step;
+                    vxtest::save_steps_plan kill;
+                    kill.kill_at = step;
                     kill.no_links = no_links;
-                    const vxtest::file_step_hook_guard seam(&kill_at::hook, &kill);
+                    const vxtest::planned_steps seam(kill);
                     failure ignored;
                     vxp::replace_file_with(target, "new", ignored);
                 }));

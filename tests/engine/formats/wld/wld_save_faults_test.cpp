@@ -79,20 +79,15 @@ TEST_F(WldSaveFaults, ALoadAfterASaveKilledAmongItsRenamesReadsTheOldSet) {
     ASSERT_EQ(save(c), 0) << errors();
     const vxtest::folder_image old_files = vxtest::image_of(out());
     ASSERT_EQ(load(vxtest::carts_world(2)), 0) << errors();
-    struct kill_at_third_rename {
-        int renames = 0;
-        static int hook(vxp::file_step step, const std::string &, void *context) {
-            auto &self = *static_cast<kill_at_third_rename *>(context);
-            // The journal, the top file, then here.
-            if (step == vxp::file_step::rename && ++self.renames == 3) _exit(0);
-            return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
-        }
-    };
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        kill_at_third_rename kill;
-        const vxtest::file_step_hook_guard seam(&kill_at_third_rename::hook, &kill);
+        // The journal, the top file, then here.
+        vxtest::save_steps_plan kill;
+        kill.kill_when = [renames = 0](vxp::file_step step, const std::string &) mutable {
+            return step == vxp::file_step::rename && ++renames == 3;
+        };
+        const vxtest::planned_steps seam(kill);
         save(c);
         _exit(1);
     }
