@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/polygons/polygon.h"
@@ -116,6 +117,22 @@ TEST_P(WorldAfterWorldPictures, TheSecondWorldShowsItsOwnPictures) {
 
     // And the first world again after the second.
     ASSERT_EQ(open_world(first), 0);
+    expect_ground_shows(green, a);
+}
+
+// The same world opened again keeps the bitmap it read (its handle holds), while the bitmap still
+// holds what its file holds; one drawn into since is read again from the file.
+using SameWorldAgain = vxtest::world_test;
+
+TEST_F(SameWorldAgain, KeepsItsBitmapUntilItWasDrawnInto) {
+    const std::string a = home.file("A"), world = sample_copy(a, green);
+    ASSERT_EQ(open_world(world), 0);
+    const vornix_handle read = polygon_find_using_name("ground")->bitmap->handle;
+    ASSERT_EQ(open_world(world), 0);
+    EXPECT_EQ(polygon_find_using_name("ground")->bitmap->handle, read);
+    std::swap(bitmap_texture_get_pixels(polygon_find_using_name("ground")->bitmap)[0],
+              bitmap_texture_get_pixels(polygon_find_using_name("ground")->bitmap)[15]);
+    ASSERT_EQ(open_world(world), 0);
     expect_ground_shows(green, a);
 }
 
