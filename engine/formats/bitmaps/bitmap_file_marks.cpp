@@ -214,6 +214,13 @@ bool bitmap_texture_file_holds(const bitmap_texture *t, const std::string &folde
     return false;
 }
 
+bool bitmap_texture_file_marked(const bitmap_texture *t, const std::string &path, std::uint64_t fingerprint) {
+    if (!t) return false;
+    for (const bitmap_file_mark *m = t->file_marks; m; m = m->next)
+        if (m->fingerprint == fingerprint && path == m->path) return true;
+    return false;
+}
+
 void bitmap_file_marks_free(bitmap_texture *t) {
     if (!t) return;
     while (bitmap_file_mark *m = t->file_marks) {

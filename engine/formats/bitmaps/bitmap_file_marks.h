@@ -61,6 +61,10 @@ private:
 bool bitmap_texture_file_holds(const bitmap_texture *bitmap, const std::string &folder, const std::string &title,
                                std::uint64_t fingerprint, regular_files_there *there = nullptr);
 
+// True when `path` (as real_file_path gives it) is marked as holding the bitmap with that
+// fingerprint: the bitmap is that file's picture, as read or saved, and not drawn into since.
+bool bitmap_texture_file_marked(const bitmap_texture *bitmap, const std::string &path, std::uint64_t fingerprint);
+
 // Frees the marks (with the bitmap).
 void bitmap_file_marks_free(bitmap_texture *bitmap);
 

@@ -78,6 +78,8 @@ int bitmap_texture_find_unique_name(bitmap_texture *first, char *name, int size,
 
 // ---- making textures (bitmap_texture_create.cpp) ----
 bitmap_texture *bitmap_texture_create(bitmap_texture **table, const char *path, int transparent_index);
+// A new texture read from the file the name finds, whatever the table holds of that title.
+bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, int transparent_index);
 int bitmap_texture_create_mipmap_levels(bitmap_texture *texture);
 bitmap_texture *bitmap_texture_duplicate(bitmap_texture **table, bitmap_texture *texture, int width, int height);
 bitmap_texture *bitmap_texture_make_power_of_two(bitmap_texture **table, bitmap_texture *texture, int mode);

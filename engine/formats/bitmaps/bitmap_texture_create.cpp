@@ -138,6 +138,11 @@ int read_image(bitmap_texture *t, const std::string &file, int kind, int transpa
 bitmap_texture *bitmap_texture_create(bitmap_texture **table, const char *path, int transparent_index) {
     if (!table || !path) return nullptr;
     if (bitmap_texture *existing = bitmap_texture_find(*table, path, transparent_index)) return existing;
+    return bitmap_texture_read(table, path, transparent_index);
+}
+
+bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, int transparent_index) {
+    if (!table || !path) return nullptr;
     if (transparent_index < -1 || transparent_index > 255) {
         reportf("bitmap_texture_create: bad transparent index %d for %s\n", transparent_index, path);
         return nullptr;

@@ -18,6 +18,7 @@
 #include "core/world/refused_pictures.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_file_marks.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "core/colour/pixel16.h"
 
@@ -37,20 +38,51 @@ void advance_progress() {
     log_window_update_progress();
 }
 
-// The texture of the picture, made into the world's table; NULL when the picture cannot be read,
-// which is then noted with the first line its reading reported, for the host to tell.
-bitmap_texture *create_or_note_refused(const std::string &path, int transparent_index) {
-    const first_report_kept reported;
-    bitmap_texture *t = bitmap_texture_create(&shared_tables.bitmaps, path.c_str(), transparent_index);
-    if (!t) {
+// The textures a load has taken for its world's names, each from the world's own bitmaps folder.
+// Bitmaps stay in the table from one world to the next, but one of them stands in for a name only
+// when it is the picture of the very file the load's rules choose in this folder (read from it or
+// saved into it, and not drawn into since): a bitmap of the same title from another folder is not
+// this world's, and the next save would write it over this world's file. A world added into the
+// current one shares the current world's bitmaps by title: the two become one world, whose file
+// names one picture per title.
+struct load_bitmaps {
+    std::unordered_set<const bitmap_texture *> taken;
+
+    bool stands_in(bitmap_texture *t, const std::string &path) {
+        if (taken.count(t) || load_options.adding_a_world) return true;
         char chosen[longest_path];
-        if (bitmap_texture_find_file(chosen, sizeof chosen, path.c_str()) != bitmap_file_none)
-            note_refused_picture(chosen, reported.text());
-        else
-            note_refused_picture(path, "no .bmp, .jpg or .jbm file of that name was found");
+        if (bitmap_texture_find_file(chosen, sizeof chosen, path.c_str()) == bitmap_file_none) return false;
+        return bitmap_texture_file_marked(t, real_file_path(chosen), bitmap_texture_fingerprint(t));
     }
-    return t;
-}
+
+    // The texture of the name already taken by this load or standing in for it; else nullptr.
+    bitmap_texture *find(const std::string &path, int transparent_index) {
+        bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), transparent_index);
+        if (!t || !stands_in(t, path)) return nullptr;
+        taken.insert(t);
+        return t;
+    }
+
+    // The texture of the picture, read into the world's table; NULL when the picture cannot be
+    // read, which is then noted with the first line its reading reported, for the host to tell.
+    bitmap_texture *create_or_note_refused(const std::string &path, int transparent_index) {
+        const first_report_kept reported;
+        bitmap_texture *t = bitmap_texture_read(&shared_tables.bitmaps, path.c_str(), transparent_index);
+        if (!t) {
+            char chosen[longest_path];
+            if (bitmap_texture_find_file(chosen, sizeof chosen, path.c_str()) != bitmap_file_none)
+                note_refused_picture(chosen, reported.text());
+            else
+                note_refused_picture(path, "no .bmp, .jpg or .jbm file of that name was found");
+            return nullptr;
+        }
+        taken.insert(t);
+        return t;
+    }
+};
+
+// The load running (the backgrounds' binding reaches it through a plain function).
+load_bitmaps *this_load = nullptr;
 
 void take_average_colour(polygon *p, const bitmap_texture *t) {
     const unsigned char *rgb = t->image.palettes.average_rgb;
@@ -89,9 +121,9 @@ struct polygon_binder {
         if (!group_is_groupA_included_in_enabled_parts_of_groupB(p->group, top)) return;
         const std::string path = bitmap_path(folder, name);
         const int transparent = second ? -1 : p->transparent_index;
-        bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), transparent);
+        bitmap_texture *t = this_load->find(path, transparent);
         if (!t) {
-            t = create_or_note_refused(path, transparent);
+            t = this_load->create_or_note_refused(path, transparent);
             advance_progress();
             if (!t) {
                 mark_missing_from(p, name);
@@ -133,9 +165,9 @@ int load_animations_bitmaps(const char *folder) {
             for (frame_item *item = list; item; item = item->next) {
                 if (item->bitmap || !item->bitmap_name) continue;
                 const std::string path = bitmap_path(folder, item->bitmap_name);
-                bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), item->transparent_index);
+                bitmap_texture *t = this_load->find(path, item->transparent_index);
                 if (!t) {
-                    t = create_or_note_refused(path, item->transparent_index);
+                    t = this_load->create_or_note_refused(path, item->transparent_index);
                     advance_progress();
                 }
                 if (!t) result = -1;
@@ -149,9 +181,9 @@ int load_animations_bitmaps(const char *folder) {
 // A background picture's texture: found or created with no transparent index.
 bitmap_texture *bind_background_picture(const char *folder, const char *name) {
     const std::string path = bitmap_path(folder, name);
-    bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), -1);
+    bitmap_texture *t = this_load->find(path, -1);
     if (!t) {
-        t = create_or_note_refused(path, -1);
+        t = this_load->create_or_note_refused(path, -1);
         advance_progress();
     }
     return t;
@@ -161,6 +193,11 @@ bitmap_texture *bind_background_picture(const char *folder, const char *name) {
 
 int init_bitmaps_table(world_module *main_module, const char *folder, group *top_group) {
     log_window_set_progress_caption("Bitmaps");
+    load_bitmaps load;
+    this_load = &load;
+    const struct ended {
+        ~ended() { this_load = nullptr; }
+    } at_end;
     bsp_node *root = main_module ? main_module->bsp_root : nullptr;
     long long seen = 0;
     const long long to_see = host_progress_listened() ? 2LL * bsp_count_polygons_with_objects(root) : 0;

@@ -482,8 +482,8 @@ TEST_F(TextureMapWindowTest, AYesToTheLightMapQuestionKeepsTheMapsMadeSoFar) {
 
 // A box lit by a light, its light maps computed through the light map dialog, saved in every form
 // the editor writes, closed and opened again: Edit Texture on a polygon of the box shows the light
-// map's picture, read where the world's pictures are; with the pictures gone the editor opens
-// without one and its status line names the missing file, with no error window either way.
+// map's picture, read where the world's pictures are; with the pictures gone the load's box names
+// the light maps it could not read and the editor opens without one, with no error window either way.
 TEST_F(TextureMapWindowTest, ALitPolygonShowsItsLightMapAfterEverySavedFormIsOpenedAgain) {
     namespace fs = std::filesystem;
     MainWindow window(store, "");
@@ -531,16 +531,17 @@ TEST_F(TextureMapWindowTest, ALitPolygonShowsItsLightMapAfterEverySavedFormIsOpe
     const std::string file = dir.file("litkelmar/lit.kelmar");
     form.part<WorldLife>()->CloseWorld();
     for (const auto &picture : fs::directory_iterator(dir.file("litkelmar/bitmaps"))) fs::remove(picture.path());
+    boxes->clear();
     ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(file));
     QCoreApplication::processEvents();
+    QString told;
+    for (const vxp::box_request &b : boxes->boxes()) told += QString::fromStdString(b.text);
+    EXPECT_TRUE(told.contains("LIGHTMAP", Qt::CaseInsensitive)) << told.toStdString();
     errors.opened = 0;
     open_on_a_polygon();
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(errors.opened, 0);
     EXPECT_FALSE(logic.HasPicture());
-    EXPECT_FALSE(editor->status_line()->isHidden());
-    EXPECT_TRUE(editor->status_line()->text().contains("LIGHTMAP", Qt::CaseInsensitive))
-        << editor->status_line()->text().toStdString();
     editor->close();
     form.Unload();
 }

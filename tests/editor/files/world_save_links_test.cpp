@@ -255,11 +255,14 @@ TEST_F(WorldOnAnotherFileSystem, AWorldReachedThroughALinkSavesWholeWhereverItPo
             // The world there first, its pictures beside the name as given.
             fs::copy_file(source, real);
             fs::copy(GetFolderFromPath(source) + "/bitmaps", pictures, fs::copy_options::recursive);
-            fs::remove(pictures + "/GLASS.bmp");  // one the save must write anew
+            // One the save must write anew: gone before the save (for Ctrl+S, once the world was
+            // opened with it: a world shows only pictures of its own folder).
+            if (command != "Ctrl+S") fs::remove(pictures + "/GLASS.bmp");
             asked.clear();
 
             if (command == "Ctrl+S") {
                 ASSERT_TRUE(life->LoadWorld(named));
+                fs::remove(pictures + "/GLASS.bmp");
                 engine::group_set_location(engine::group_by_name("keep"), std::array<double, 3>{10, 20, 30}.data());
                 undo.MarkUnrecordedChange();
                 files->mnuSave_Click();

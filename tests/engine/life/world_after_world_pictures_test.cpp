@@ -1,0 +1,144 @@
+// A world opened after another whose pictures bear the same titles shows its own pictures: the
+// bitmaps the first world left loaded never stand in for the second world's files, also when one of
+// those is unreadable (it is named among the pictures the load refused).
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/polygons/polygon.h"
+#include "core/world/refused_pictures.h"
+#include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_texture.h"
+#include "support/bmp8_file.h"
+#include "support/folder_snapshot.h"
+#include "support/world_fixture.h"
+#include "vornix.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct two_colours {
+    std::int32_t left, right;  // red in the low byte
+};
+
+// The sample world in `folder`, its pictures all dated alike (so that the sample's BRICK.bmp is
+// read rather than its BRICK.jpg) and its grass a picture of two colours, left and right.
+std::string sample_copy(const std::string &folder, two_colours grass) {
+    fs::create_directories(folder + "/bitmaps");
+    fs::copy_file(SAMPLES_DIR "/courtyard/courtyard.wld", folder + "/courtyard.wld");
+    for (const auto &e : fs::directory_iterator(SAMPLES_DIR "/courtyard/bitmaps"))
+        if (e.path().extension() == ".bmp" || e.path().extension() == ".jpg")
+            fs::copy_file(e.path(), folder + "/bitmaps/" + e.path().filename().string());
+    fs::remove(folder + "/bitmaps/GRASS.jpg");
+    EXPECT_TRUE(vxtest::write_bmp8(folder + "/bitmaps/GRASS.bmp", 16, 16, {grass.left, grass.right},
+                                   [](int x, int) { return x < 8 ? 0 : 1; }));
+    const struct timeval when[2] = {{1577836800, 0}, {1577836800, 0}};  // 2020-01-01
+    for (const auto &e : fs::directory_iterator(folder + "/bitmaps")) ::utimes(e.path().c_str(), when);
+    return folder + "/courtyard.wld";
+}
+
+// Every file below the folder with its bytes, but the caches a load writes beside its pictures.
+vxtest::folder_snapshot pictures_of(const std::string &folder) {
+    return vxtest::snapshot_of(folder + "/bitmaps", [](const fs::path &p) { return p.extension() == ".bmp_swap"; });
+}
+
+int open_world(const std::string &file) {
+    // As the editor opens a world.
+    return VORNIX_engine_load_world(file.c_str(), "", (fs::path(file).parent_path() / "bitmaps").c_str(), 4);
+}
+
+// The world folder of a bitmap: its name is the upper-case path of the file read, without extension.
+std::string world_folder_of(const bitmap_texture *t) { return fs::path(t->image.name).parent_path().parent_path(); }
+
+std::string upper(std::string text) {
+    for (char &c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::int32_t colour_at(const bitmap_texture *t, int x, int y) {
+    const unsigned char index = bitmap_texture_get_pixels(t)[y * t->image.width + x];
+    const unsigned char *rgb = t->image.palettes.rgb_palette + 3 * index;
+    return rgb[0] | rgb[1] << 8 | rgb[2] << 16;
+}
+
+// The ground shows the grass of the world's own folder, pixel for pixel.
+void expect_ground_shows(two_colours grass, const std::string &folder) {
+    const polygon *ground = polygon_find_using_name("ground");
+    ASSERT_NE(ground, nullptr);
+    const bitmap_texture *t = ground->bitmap;
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->image.width, 16);
+    EXPECT_EQ(colour_at(t, 0, 0), grass.left);
+    EXPECT_EQ(colour_at(t, 15, 15), grass.right);
+    EXPECT_EQ(world_folder_of(t), upper(folder));
+}
+
+struct second_world {
+    const char *name;
+    bool grass_unreadable;  // the second world's GRASS.bmp is no picture
+};
+
+class WorldAfterWorldPictures : public vxtest::world_test, public ::testing::WithParamInterface<second_world> {};
+
+const two_colours green{0x00A000, 0x005000}, red{0x0000C8, 0x000060};
+
+TEST_P(WorldAfterWorldPictures, TheSecondWorldShowsItsOwnPictures) {
+    const std::string a = home.file("A"), b = home.file("B");
+    const std::string first = sample_copy(a, green), second = sample_copy(b, red);
+    if (GetParam().grass_unreadable) std::ofstream(b + "/bitmaps/GRASS.bmp", std::ios::trunc) << "not a picture";
+    const vxtest::folder_snapshot a_pictures = pictures_of(a), b_pictures = pictures_of(b);
+
+    ASSERT_EQ(open_world(first), 0);
+    expect_ground_shows(green, a);
+    ASSERT_EQ(open_world(second), 0);
+    if (GetParam().grass_unreadable) {
+        EXPECT_EQ(polygon_find_using_name("ground")->bitmap, nullptr);
+        EXPECT_NE(refused_pictures_text().find(b + "/bitmaps/GRASS.bmp\t"), std::string::npos) << refused_pictures_text();
+    } else {
+        expect_ground_shows(red, b);
+        EXPECT_EQ(refused_pictures_text(), "");
+    }
+    // Every bitmap of the table is the second world's.
+    for (const bitmap_texture *t = shared_tables.bitmaps; t; t = t->next)
+        EXPECT_EQ(world_folder_of(t), upper(b));
+
+    // A load writes over no picture of either folder.
+    EXPECT_EQ(pictures_of(b), b_pictures);
+    EXPECT_EQ(pictures_of(a), a_pictures);
+
+    // And the first world again after the second.
+    ASSERT_EQ(open_world(first), 0);
+    expect_ground_shows(green, a);
+}
+
+// The same world opened again keeps the bitmap it read (its handle holds), while the bitmap still
+// holds what its file holds; one drawn into since is read again from the file.
+using SameWorldAgain = vxtest::world_test;
+
+TEST_F(SameWorldAgain, KeepsItsBitmapUntilItWasDrawnInto) {
+    const std::string a = home.file("A"), world = sample_copy(a, green);
+    ASSERT_EQ(open_world(world), 0);
+    const vornix_handle read = polygon_find_using_name("ground")->bitmap->handle;
+    ASSERT_EQ(open_world(world), 0);
+    EXPECT_EQ(polygon_find_using_name("ground")->bitmap->handle, read);
+    std::swap(bitmap_texture_get_pixels(polygon_find_using_name("ground")->bitmap)[0],
+              bitmap_texture_get_pixels(polygon_find_using_name("ground")->bitmap)[15]);
+    ASSERT_EQ(open_world(world), 0);
+    expect_ground_shows(green, a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, WorldAfterWorldPictures,
+                         ::testing::Values(second_world{"PicturesDifferingInPixels", false},
+                                           second_world{"ItsGrassUnreadable", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
