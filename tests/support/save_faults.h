@@ -37,6 +37,9 @@ struct step_faults {
     static int hook(vxp::file_step step, const std::string &path, void *context) {
         auto &self = *static_cast<step_faults *>(context);
         if (self.no_links && step == vxp::file_step::link) return EPERM;
+        // A save lists a folder only to find names and to clean up after earlier saves: a listing
+        // that fails finds nothing, and fails no save.
+        if (step == vxp::file_step::list_folder) return 0;
         if (self.count == self.kill_at) ::_exit(0);
         const bool sync = step == vxp::file_step::sync || step == vxp::file_step::sync_folder;
         if (self.count++ != self.fail_at) return sync ? vxp::skip_sync : 0;
