@@ -135,10 +135,13 @@ int unload_unused_bitmaps(bitmap_texture **table) {
         bitmap_texture *next = t->next;
         const bool used = polygons.of(t) || bitmap_count_animations_using(t) || bitmap_count_backgrounds_using(t);
         // A card copy goes with its source.
-        if (!used && !t->source_bitmap && bitmap_texture_delete(table, t) == 0) ++deleted;
+        const bool goes = !used && !t->source_bitmap;
+        if (goes && bitmap_texture_delete(table, t) == 0) ++deleted;
         t = next;
         // The delete may have taken `next` along as a card copy: start over from the head then.
-        if (t && !in_table(table, t)) t = *table;
+        // (Looked at only after a delete: a walk of the table for each of its bitmaps would cost a
+        // lit level's load the square of its light maps.)
+        if (goes && t && !in_table(table, t)) t = *table;
     }
     return deleted;
 }
