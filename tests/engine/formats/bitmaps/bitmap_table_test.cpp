@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <cerrno>
 #include <string>
@@ -480,6 +481,39 @@ TEST_F(BitmapsTable, ALitLevelsLoadListsItsFolderAsOftenWhateverTheNumberOfItsPi
         EXPECT_EQ(opened[1][open].syncs, open == 0 ? 1000 : 0);
         EXPECT_EQ(opened[1][open].folder_syncs, 0);
     }
+}
+
+// What killed loads and saves left beside side files is settled once, at the first side file the
+// load writes in the folder: a cache's or filter's temporary file goes, whatever its picture; an
+// aside copy of a BMP goes back under its name where that is missing (it is the last copy), and
+// beside a BMP that is there it stays, for the save of the world it belongs to.
+TEST_F(BitmapsTable, ALoadSettlesWhatEarlierWritersLeftBesideSideFilesOnce) {
+    const std::string bitmaps = path("bitmaps");
+    ASSERT_EQ(::mkdir(bitmaps.c_str(), 0755), 0);
+    ASSERT_TRUE(vxtest::write_plain_bmp(bitmaps + "/brick.bmp", 16, 16, {200, 0, 0}));
+    ASSERT_TRUE(vxtest::write_plain_bmp(bitmaps + "/stone.bmp", 16, 16, {0, 200, 0}));
+    const std::string cache_left = bitmaps + "/.vxsave~gone.bmp_swap.new-Ab12Cd";
+    const std::string filter_left = bitmaps + "/.vxsave~gone.flt.new-Ef34Gh";
+    const std::string lone_aside = bitmaps + "/.vxsave~grass.bmp.old";
+    const std::string aside_of_whole = bitmaps + "/.vxsave~stone.bmp.old";
+    for (const std::string &left : {cache_left, filter_left, aside_of_whole}) ASSERT_TRUE(jbmtest::write_text(left, "left"));
+    ASSERT_TRUE(vxtest::write_plain_bmp(lone_aside, 16, 16, {0, 0, 200}));
+    add_polygon("brick");
+    add_polygon("stone");
+    long listings = 0;
+    {
+        vxtest::file_step_hook_guard counting([&](vxp::file_step step, const std::string &) {
+            listings += step == vxp::file_step::list_folder;
+            return vxtest::file_step_hook_guard::no_waiting(step);
+        });
+        ASSERT_EQ(init_bitmaps_table(world_lists.main_module, bitmaps.c_str(), nullptr), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(cache_left));
+    EXPECT_FALSE(std::filesystem::exists(filter_left));
+    EXPECT_FALSE(std::filesystem::exists(lone_aside));
+    EXPECT_TRUE(file_exists((bitmaps + "/grass.bmp").c_str()));
+    EXPECT_TRUE(std::filesystem::exists(aside_of_whole));
+    EXPECT_EQ(listings, 2);  // the look-ups' and one sweep, for the two caches written
 }
 
 TEST_F(BitmapsTable, PolygonsOutsideTheEnabledTopGroupGetNoBitmap) {
