@@ -56,6 +56,15 @@ ROWS = [
      "BM_LitSaveAgain/light_maps:1", "BM_LitSaveAgain/light_maps:0"),
     # The editor's Duplicate, from Ok to its record, against the engine's copy, father and move.
     ("Duplicate, 20 000 polygons", "bench_duplicate", "BM_EditorDuplicate", "BM_EngineDuplicate"),
+    # A lit level reopened by the engine: each open of 2 400 maps against the same open of 300 (a
+    # load that grows with its pictures gives about 8), and the first open against the save that
+    # wrote the maps.
+    ("a lit level reopened, 2 400 maps: first", "bench_lit_reopen",
+     "BM_LitOpen/polygons:2400/first:1", "BM_LitOpen/polygons:300/first:1"),
+    ("a lit level reopened, 2 400 maps: second", "bench_lit_reopen",
+     "BM_LitOpen/polygons:2400/first:0", "BM_LitOpen/polygons:300/first:0"),
+    ("a lit level reopened, 2 400 maps: vs save", "bench_lit_reopen",
+     "BM_LitOpen/polygons:2400/first:1", "BM_LitSave/2400"),
 ]
 
 

@@ -94,12 +94,10 @@ std::vector<std::string> names_without_case(const std::string &folder, const std
     if (listings) {
         for (const std::string &candidate : listings->matching(folder, name)) take(candidate);
     } else {
-        std::error_code ec;
-        std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end;
-        for (; !ec && it != end; it.increment(ec)) {
-            std::string candidate = it->path().filename().string();
+        vxp::read_folder(folder.empty() ? std::string(".") : folder, [&](std::string_view entry, unsigned char) {
+            const std::string candidate(entry);
             if (same_text_without_case(candidate, name)) take(candidate);
-        }
+        });
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -138,12 +136,10 @@ const std::vector<std::string> &FolderListings::matching(const std::string &fold
     auto at = folders_.find(folder);
     if (at == folders_.end()) {
         at = folders_.emplace(folder, std::unordered_map<std::string, std::vector<std::string>>{}).first;
-        std::error_code ec;
-        std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end;
-        for (; !ec && it != end; it.increment(ec)) {
-            std::string entry = it->path().filename().string();
+        vxp::read_folder(folder.empty() ? std::string(".") : folder, [&](std::string_view name, unsigned char) {
+            const std::string entry(name);
             at->second[lower_text(entry)].push_back(entry);
-        }
+        });
     }
     static const std::vector<std::string> none;
     auto names = at->second.find(lower_text(name));

@@ -166,21 +166,20 @@ bool target_whole_or_put_back(const std::string &aside, const std::string &targe
 // put back. `own_lock`: the lock the caller holds, whose save is the caller's own.
 std::string sweep(const std::string &folder, const std::function<bool(std::string_view)> &is_target,
                   const std::string &own_lock) {
-    DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return std::string();
     struct left_file {
         std::string path;
         bool fixed, aside;
     };
     std::map<std::string, std::vector<left_file>> left;  // by the key of their target
     std::vector<std::string> names;                 // the others, which cut keys stand for
-    while (const dirent *entry = ::readdir(dir)) {
+    // (A listing cut short leaves what it did not see to the next sweep.)
+    read_folder(folder.empty() ? "." : folder, [&](std::string_view name, unsigned char) {
+        const std::string entry(name);
         made kind;
         std::string_view key;
-        if (!shared::read_made_name(entry->d_name, kind, key)) names.push_back(entry->d_name);
-        else left[std::string(key)].push_back({in_folder(folder, entry->d_name), !shared::made_anew(kind), kind == made::aside});
-    }
-    ::closedir(dir);
+        if (!shared::read_made_name(entry.c_str(), kind, key)) names.push_back(entry);
+        else left[std::string(key)].push_back({in_folder(folder, entry), !shared::made_anew(kind), kind == made::aside});
+    });
     std::string blocked;
     for (const auto &[key, paths] : left) {
         const std::string target = shared::name_of_key(key, names);

@@ -277,6 +277,23 @@ bool list_folder(const std::string &folder, std::vector<folder_entry> &entries) 
     return failed(file_step::list_folder, folder);
 }
 
+bool read_folder(const std::string &folder, const std::function<void(std::string_view name, unsigned char kind)> &each) {
+    if (!allowed(file_step::list_folder, folder)) return false;
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir) return failed(file_step::list_folder, folder);
+    errno = 0;
+    while (const dirent *e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..") each(name, e->d_type);
+        errno = 0;
+    }
+    const int error = errno;  // readdir's own failure, told from the end of the folder
+    ::closedir(dir);
+    if (error == 0) return true;
+    errno = error;
+    return failed(file_step::list_folder, folder);
+}
+
 std::string real_path(const std::string &path) {
     if (!allowed(file_step::real_path, path)) return std::string();
     char real[PATH_MAX];

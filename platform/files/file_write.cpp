@@ -56,9 +56,12 @@ bool write_temporary(const std::string &target, const file_writer &write, guardi
                      const std::string &pattern, fr::piece &written, fr::failure &why, put_stage &stage) {
     std::string temporary = pattern;
     const bool user_file = guard == guarding::user_file;
-    const int fd = user_file ? fr::open_temporary(target, temporary, why, named) : create_unique_file(temporary);
+    // A side file lies among the user's files: it takes the mode of what it replaces, as theirs do.
+    const bool side_file = guard == guarding::side_file || guard == guarding::side_file_synced;
+    const int fd = user_file || side_file ? fr::open_temporary(target, temporary, why, named && user_file)
+                                          : create_unique_file(temporary);
     if (fd < 0) {
-        if (!user_file) why = {file_step::create, target, errno};
+        if (!user_file && !side_file) why = {file_step::create, target, errno};
         stage = put_stage::create;
         return false;
     }
@@ -74,7 +77,8 @@ bool write_temporary(const std::string &target, const file_writer &write, guardi
     if (const int error = write(fd, temporary)) {
         why = {file_step::write, temporary, error, named ? fr::resolved_target(target) : target};
         ::close(fd);
-    } else if (guard == guarding::user_file || guard == guarding::own_folder_synced) {
+    } else if (guard == guarding::user_file || guard == guarding::own_folder_synced ||
+               guard == guarding::side_file_synced) {
         closed = fr::finish_temporary(fd, temporary, why);
     } else if (!(closed = close_file(fd, temporary))) {
         why = {file_step::close, temporary, errno, target};
@@ -286,7 +290,10 @@ int files_beside::put(fr::failure &why) {
     const bool own_folder = options_.guard != guarding::user_file;
     int result = 0;
     if (options_.how == placing::only_new) {
-        result = link_in(all.front(), own_folder, !own_folder, why);
+        // A side file lies among the user's files: a link refused for another reason than that the
+        // file system makes none is a failure, as for theirs, never a rename over what came meanwhile.
+        const bool side_file = options_.guard == guarding::side_file || options_.guard == guarding::side_file_synced;
+        result = link_in(all.front(), own_folder && !side_file, !own_folder, why);
         // (One added to it never goes in under only_new.)
         for (std::size_t i = 1; i < all.size(); ++i) ::unlink(all[i].temporary.c_str());
     } else if (!own_folder) {

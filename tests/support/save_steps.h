@@ -37,6 +37,9 @@ struct save_steps_plan {
     int step(vxp::file_step step, const std::string &path) {
         // (A link refused is no step of the save's to fail or hold: the writer goes round it.)
         if (no_links && step == vxp::file_step::link) return EPERM;
+        // A save lists a folder only to find names and to clean up after earlier saves: a listing
+        // is no step of the save's to count, fail or hold.
+        if (step == vxp::file_step::list_folder) return 0;
         const int index = static_cast<int>(seen.size());
         seen.emplace_back(step, path);
         if (index == kill_at || (kill_when && kill_when(step, path))) ::_exit(0);

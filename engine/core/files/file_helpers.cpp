@@ -14,6 +14,7 @@
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
 #include "vxplatform/file_write.h"
+#include "core/files/find_file.h"
 #include "core/files/made_files.h"
 #include "core/files/scratch_folder.h"
 #include "core/log/report.h"
@@ -84,6 +85,8 @@ int put_in_place(const std::vector<vxp::file_to_put> &files, vxp::placing how,
     int result = waiting.write(files, options, why);
     if (result == 0) result = waiting.put(why);
     if (result < 0) return failed(words_for(waiting.stage(), why, options.guard != vxp::guarding::user_file), why);
+    if (result == 0 && load_listings::current())
+        for (const vxp::file_to_put &f : files) load_listings::current()->made(f.target);
     return result;
 }
 
@@ -117,6 +120,20 @@ bool matching_files(const char *folder, const char *pattern, std::vector<std::st
     return true;
 }
 
+// The names of side files a load writes (a picture's cache, a default filter file, a JPEG's BMP):
+// what earlier saves of them left goes before the load writes one. A BMP is also a user's picture,
+// which a save replaces in a set with its world: what such a save left beside a BMP that is there
+// is the world's save's to settle, and only leftovers of a BMP that is missing (the name a JPEG's
+// BMP takes) are the load's.
+bool side_file_name(const std::string &folder, std::string_view name) {
+    const std::string extension = extension_of(std::string(name));
+    if (jstricmp(extension.c_str(), "bmp_swap") == 0 || jstricmp(extension.c_str(), "flt") == 0) return true;
+    struct stat st;
+    return jstricmp(extension.c_str(), "bmp") == 0 &&
+           ::lstat((folder.empty() ? std::string(name) : folder + "/" + std::string(name)).c_str(), &st) != 0 &&
+           errno == ENOENT;
+}
+
 }  // namespace
 
 std::string native_path(const char *path) {
@@ -146,6 +163,33 @@ unsynced_writes_below::~unsynced_writes_below() { unsynced_folder = before_; }
 int save_memory_to_new_file(const char *path, const void *buffer, std::size_t size) {
     if (!path || !*path || (!buffer && size)) return -1;
     return put_in_place({{native_path(path), bytes_of(buffer, size)}}, vxp::placing::only_new);
+}
+
+int save_side_file(const char *path, const void *buffer, std::size_t size, bool only_new, bool synced) {
+    if (!buffer && size) return -1;
+    return save_side_file_with(path, bytes_of(buffer, size), only_new, synced);
+}
+
+int save_side_file_with(const char *path, const vxp::file_writer &write, bool only_new, bool synced) {
+    if (!path || !*path || !write) return -1;
+    const std::string target = native_path(path);
+    // The scratch folder is the engine's own: nothing there is the user's.
+    if (in_scratch_folder(target))
+        return put_in_place({{target, write}}, only_new ? vxp::placing::only_new : vxp::placing::replace);
+    const std::string folder = vxp::file_replace::folder_of(target);
+    load_listings *load = load_listings::current();
+    if (!load || load->first_side_file_in(folder))
+        vxp::file_replace::remove_leftovers(folder, [&](std::string_view name) { return side_file_name(folder, name); });
+    vxp::put_options options;
+    options.how = only_new ? vxp::placing::only_new : vxp::placing::replace;
+    options.guard = synced ? vxp::guarding::side_file_synced : vxp::guarding::side_file;
+    options.named = false;
+    vxp::file_replace::failure why;
+    vxp::put_stage stage = vxp::put_stage::prepare;
+    const int result = vxp::put_files({{target, write}}, options, why, &stage);
+    if (result < 0) return failed(words_for(stage, why, true), why);
+    if (result == 0 && load) load->made(target);
+    return result;
 }
 
 int save_memories_to_files(const std::vector<memory_to_file> &files) {
@@ -262,7 +306,9 @@ int list_files_matching(char **fields, int capacity, const char *folder, const c
 
 int j_delete_file(const char *path) {
     if (!path) return -1;
-    return ::unlink(native_path(path).c_str()) == 0 ? 0 : -1;
+    if (::unlink(native_path(path).c_str()) != 0) return -1;
+    if (load_listings *load = load_listings::current()) load->removed(path);
+    return 0;
 }
 
 int j_move_file(const char *from, const char *to) {
@@ -270,7 +316,9 @@ int j_move_file(const char *from, const char *to) {
     std::string target = native_path(to);
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) return -1;  // a move never replaces another file
-    return vxp::rename_file(native_path(from), target) ? 0 : -1;
+    if (!vxp::rename_file(native_path(from), target)) return -1;
+    if (load_listings *load = load_listings::current()) load->removed(from), load->made(target);
+    return 0;
 }
 
 int j_copy_file(const char *from, const char *to) {

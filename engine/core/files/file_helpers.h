@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vxplatform/file_replace.h"
+#include "vxplatform/file_write.h"
 
 // The path as the file system takes it: "\" separates folders as "/" does.
 std::string native_path(const char *path);
@@ -30,6 +31,18 @@ struct memory_to_file {
     std::size_t size;
 };
 int save_memories_to_files(const std::vector<memory_to_file> &files);
+// A side file a load places beside a user's file for its later loads (a picture's cache, a JPEG's
+// BMP, a default filter file): written to a temporary file beside it with the mode of the file it
+// replaces (of a new file where none) and renamed in (`only_new`: only under a free name, and a
+// file of that name there stays), without a save's lock and without syncing its folder; the file
+// itself is synced first only when `synced` (one a later load takes as it finds it). What earlier
+// saves of such files left in the folder is settled before: once per folder while a load's
+// listings live (find_file.h), else each time. 0 written, 1 a file of that name is there (only_new),
+// -1 (reported, errno set) with the target as it was.
+int save_side_file(const char *path, const void *buffer, std::size_t size, bool only_new, bool synced);
+// The same with the file's content given by `write` (which may also set the temporary file's
+// times before it goes in).
+int save_side_file_with(const char *path, const vxp::file_writer &write, bool only_new, bool synced);
 class made_files;
 // Files written whole beside their targets (each to a temporary file of its own, with its
 // target's mode, synced and closed; for a target that is a link, beside the file it names, which

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
 #include "core/files/file_helpers.h"
+#include "core/files/scratch_folder.h"
 #include "core/text/jstring.h"
+#include "vxplatform/file_steps.h"
 
 namespace {
 
@@ -32,15 +35,14 @@ void split(const std::string &path, std::string &folder, std::string &name) {
     }
 }
 
+thread_local load_listings *serving = nullptr;  // the thread's load_listings, outermost
+
 // Names in the folder equal to `name` without regard to ASCII case, sorted.
 std::vector<std::string> names_equal_without_case(const std::string &folder, const std::string &name) {
     std::vector<std::string> found;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string candidate = it->path().filename().string();
-        if (jstricmp(candidate.c_str(), name.c_str()) == 0) found.push_back(candidate);
-    }
+    vxp::read_folder(folder.empty() ? std::string(".") : folder, [&](std::string_view candidate, unsigned char) {
+        if (names_without_case::equal()(candidate, name)) found.emplace_back(candidate);
+    });
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -68,6 +70,7 @@ std::string find_file_without_case(const std::string &given) {
     std::string folder, name;
     split(path, folder, name);
     if (name.empty()) return {};
+    if (serving && !in_scratch_folder(folder)) return serving->find_regular(folder, name);
     const std::string found_folder = find_folder_without_case(folder);
     if (found_folder.empty() && !folder.empty()) return {};
     for (const std::string &candidate : names_equal_without_case(found_folder, name))
@@ -90,19 +93,100 @@ bool name_taken_without_case(const std::string &given) {
     if (std::filesystem::exists(path, ec)) return true;
     std::string folder, name;
     split(path, folder, name);
-    return !name.empty() && !names_equal_without_case(folder, name).empty();
+    if (name.empty()) return false;
+    if (serving && !in_scratch_folder(folder)) return serving->taken(folder, name);
+    return !names_equal_without_case(folder, name).empty();
 }
 
 folder_names::folder_names(const std::string &folder) {
-    std::error_code ec;
     const std::string path = folder.empty() ? std::string(".") : native_path(folder.c_str());
-    for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
-        names_.insert(it->path().filename().string());
+    vxp::read_folder(path, [&](std::string_view name, unsigned char) { add(name); });
 }
 
 const std::string *folder_names::find(std::string_view name) const {
     const auto found = names_.find(name);
-    return found == names_.end() ? nullptr : &*found;
+    return found == names_.end() ? nullptr : &found->first;
 }
 
-void folder_names::add(std::string_view name) { names_.emplace(name); }
+const std::vector<std::string> *folder_names::spellings(std::string_view name) const {
+    const auto found = names_.find(name);
+    return found == names_.end() ? nullptr : &found->second;
+}
+
+void folder_names::add(std::string_view name) {
+    std::vector<std::string> &all = names_.try_emplace(std::string(name)).first->second;
+    const auto at = std::lower_bound(all.begin(), all.end(), name);
+    if (at == all.end() || *at != name) all.emplace(at, name);
+}
+
+void folder_names::remove(std::string_view name) {
+    const auto found = names_.find(name);
+    if (found == names_.end()) return;
+    std::vector<std::string> &all = found->second;
+    const auto at = std::lower_bound(all.begin(), all.end(), name);
+    if (at != all.end() && *at == name) all.erase(at);
+    if (all.empty()) {
+        names_.erase(found);
+    } else if (found->first == name) {
+        // The name it was known by went: the first spelling left stands for it.
+        std::vector<std::string> rest = std::move(all);
+        names_.erase(found);
+        names_.emplace(rest.front(), std::move(rest));
+    }
+}
+
+// A folder asked for during a load: where it lies (each part matched without case as
+// find_folder_without_case does), and its names, both taken once.
+struct load_listings::listing {
+    explicit listing(const std::string &asked) : found(find_folder_without_case(asked)) {
+        if (!found.empty() || asked.empty()) names.emplace(found);
+    }
+    std::string found;                  // ends in "/" (or "" for the current folder)
+    std::optional<folder_names> names;  // none where the folder does not exist
+};
+
+load_listings::load_listings() : outer_(serving) {
+    if (!serving) serving = this;
+}
+
+load_listings::~load_listings() {
+    if (serving == this) serving = outer_;
+}
+
+load_listings *load_listings::current() { return serving; }
+
+load_listings::listing &load_listings::listing_of(const std::string &folder) {
+    std::unique_ptr<listing> &slot = folders_[folder];
+    if (!slot) slot = std::make_unique<listing>(folder);
+    return *slot;
+}
+
+std::string load_listings::find_regular(const std::string &folder, const std::string &name) {
+    const listing &l = listing_of(folder);
+    if (!l.names) return {};
+    if (const std::vector<std::string> *all = l.names->spellings(name))
+        for (const std::string &candidate : *all)
+            if (is_regular(l.found + candidate)) return l.found + candidate;
+    return {};
+}
+
+bool load_listings::taken(const std::string &folder, const std::string &name) {
+    const listing &l = listing_of(folder);
+    return l.names && l.names->taken(name);
+}
+
+void load_listings::made(const std::string &given) {
+    std::string folder, name;
+    split(native_path(given.c_str()), folder, name);
+    for (auto &[asked, l] : folders_)
+        if (l->names && l->found == folder) l->names->add(name);
+}
+
+void load_listings::removed(const std::string &given) {
+    std::string folder, name;
+    split(native_path(given.c_str()), folder, name);
+    for (auto &[asked, l] : folders_)
+        if (l->names && l->found == folder) l->names->remove(name);
+}
+
+bool load_listings::first_side_file_in(const std::string &folder) { return written_in_.insert(folder).second; }

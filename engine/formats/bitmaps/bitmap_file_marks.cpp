@@ -13,6 +13,7 @@
 #include "core/memory/alloc.h"
 #include "core/text/names_without_case.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "vxplatform/file_steps.h"
 
 namespace {
 
@@ -157,16 +158,13 @@ void regular_files_there::list_folder() {
     table_.clear();
     // A listing cut short by an error leaves names out: their pictures are written again.
     listing_ = listing::failed;
-    DIR *d = ::opendir(folder_.empty() ? "." : folder_.c_str());
-    if (!d) return;
     std::vector<listed> entries;
-    while (const dirent *e = ::readdir(d)) {
-        const std::size_t length = std::strlen(e->d_name);
-        if (length == 0 || names_.size() + length > UINT32_MAX) continue;
-        entries.push_back({static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(length), e->d_type});
-        names_.append(e->d_name, length);
-    }
-    ::closedir(d);
+    const bool whole = vxp::read_folder(folder_.empty() ? "." : folder_, [&](std::string_view name, unsigned char kind) {
+        if (name.empty() || names_.size() + name.size() > UINT32_MAX) return;
+        entries.push_back({static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), kind});
+        names_.append(name);
+    });
+    if (!whole) return;
     // At most half full: a name not there ends its probe soon.
     std::size_t slots = 16;
     while (slots < 2 * entries.size()) slots *= 2;

@@ -1,5 +1,7 @@
 // Taking textures out of the table: every reference to a texture is dropped before it goes, so
 // nothing is left pointing at freed memory. And the use counts that decide what is unused.
+#include <unordered_set>
+
 #include "core/bsp/walk.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
@@ -20,11 +22,26 @@ bool polygon_uses(const polygon *p, const bitmap_texture *t) {
            (p->rare().anim && animation_uses_bitmap(p->rare().anim, t));
 }
 
-bool some_polygon_uses(const bitmap_texture *t) {
-    bool used = false;
-    for_every_polygon([t, &used](const polygon *p) { used = used || polygon_uses(p, t); });
-    return used;
-}
+// What the polygons use, as polygon_uses tells it, gathered in one walk: a table of thousands of
+// light maps, each used by one polygon, would otherwise walk the polygons once per bitmap.
+struct polygons_use {
+    std::unordered_set<const bitmap_texture *> shown;  // with its own transparent index, or as second bitmap
+    std::unordered_set<const animation2d *> animations;
+
+    polygons_use() {
+        for_every_polygon([this](const polygon *p) {
+            if (p->bitmap && p->transparent_index == p->bitmap->image.transparent_index) shown.insert(p->bitmap);
+            if (const bitmap_texture *second = p->rare().second_bitmap) shown.insert(second);
+            if (const animation2d *a = p->rare().anim) animations.insert(a);
+        });
+    }
+    bool of(const bitmap_texture *t) const {
+        if (shown.count(t)) return true;
+        for (const animation2d *a : animations)
+            if (animation_uses_bitmap(a, t)) return true;
+        return false;
+    }
+};
 
 // What shows the bitmap no longer names it either, so that a save writes what is shown: a
 // polygon's bitmap name (an animated polygon's name is its animation's and stays), a second
@@ -110,17 +127,21 @@ int bitmap_texture_delete_all(bitmap_texture **table) {
 int unload_unused_bitmaps(bitmap_texture **table) {
     if (!table) return 0;
     int deleted = 0;
+    // Beyond the polygons the count export walks, any polygon anywhere keeps its bitmaps. (A bitmap
+    // deleted below is one no polygon uses: what the polygons use stays as it was gathered.)
+    const polygons_use polygons;
     bitmap_texture *t = *table;
     while (t) {
         bitmap_texture *next = t->next;
-        // Beyond the polygons the count export walks, any polygon anywhere keeps its bitmaps.
-        const bool used =
-            some_polygon_uses(t) || bitmap_count_animations_using(t) || bitmap_count_backgrounds_using(t);
+        const bool used = polygons.of(t) || bitmap_count_animations_using(t) || bitmap_count_backgrounds_using(t);
         // A card copy goes with its source.
-        if (!used && !t->source_bitmap && bitmap_texture_delete(table, t) == 0) ++deleted;
+        const bool goes = !used && !t->source_bitmap;
+        if (goes && bitmap_texture_delete(table, t) == 0) ++deleted;
         t = next;
         // The delete may have taken `next` along as a card copy: start over from the head then.
-        if (t && !in_table(table, t)) t = *table;
+        // (Looked at only after a delete: a walk of the table for each of its bitmaps would cost a
+        // lit level's load the square of its light maps.)
+        if (goes && t && !in_table(table, t)) t = *table;
     }
     return deleted;
 }

@@ -8,6 +8,7 @@
 #include "core/bsp/static_object.h"
 #include "core/objects/dynamic_object.h"
 #include "core/bsp/world_module.h"
+#include "core/files/find_file.h"
 #include "core/groups/group.h"
 #include "core/log/host_progress.h"
 #include "core/log/log_window.h"
@@ -192,6 +193,9 @@ bitmap_texture *bind_background_picture(const char *folder, const char *name) {
 }  // namespace
 
 int init_bitmaps_table(world_module *main_module, const char *folder, group *top_group) {
+    // Each folder the pictures are looked for in is listed once for the whole load, not once per
+    // picture; a later load lists it again.
+    const load_listings listings;
     log_window_set_progress_caption("Bitmaps");
     load_bitmaps load;
     this_load = &load;

@@ -63,8 +63,9 @@ int write_filter_file(int r, int g, int b, const char *file_name) {
     }
     if (!find_file_without_case(file_name).empty()) return 0;
     const std::string text = default_filter_text(r, g, b);
-    // Through the checked steps, and only under a free name: one put there meanwhile stays.
-    const int written = save_memory_to_new_file(file_name, text.data(), text.size());
+    // Through the checked steps, and only under a free name: one put there meanwhile stays. A load
+    // takes the file as it finds it: it goes in synced.
+    const int written = save_side_file(file_name, text.data(), text.size(), true, true);
     if (written < 0) {
         const int error = errno;
         reportf("write_filter_file: couldnt create filter file\n");

@@ -99,7 +99,8 @@ std::string jpeg_to_bmp(const std::string &jpg, const scratch_work &work, bool s
     }
     const std::size_t size = static_cast<std::size_t>(winbmp_get_file_size(image));
     std::string target = path_stem(jpg) + ".bmp";
-    if (side_files && jbm_side_files::write(target, image, size, jbm_side_files::replace::never)) {
+    if (side_files &&
+        jbm_side_files::write(target, image, size, jbm_side_files::replace::never, jbm_side_files::durable::synced)) {
         *beside = true;
     } else {
         target = work.file(file_name_of(path_stem(jpg)) + ".bmp");

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "core/files/file_helpers.h"
-#include "core/files/scratch_folder.h"
 #include "core/log/report.h"
 #include "core/math/scalar.h"
 #include "core/memory/alloc.h"
@@ -96,15 +95,8 @@ int jbm_swap_write_for(const std::string &swap_path, const std::vector<unsigned 
     const vxp::file_writer write = [&](int fd, const std::string &temporary) {
         return vxp::write_bytes(fd, bytes.data(), bytes.size(), temporary) ? date_cache(fd, sources) : errno;
     };
-    vxp::put_options options;
-    // A cache beside a copy in the engine's scratch folder is never the user's.
-    if (in_scratch_folder(swap_path)) options.guard = vxp::guarding::own_folder;
-    vxp::file_replace::failure why;
-    if (vxp::put_files({{swap_path, write}}, options, why) != 0) {
-        reportf("write_jbm_swap_file: %s\n", vxp::file_replace::failure_text(why).c_str());
-        return -1;
-    }
-    return 0;
+    // A load checks a cache before it uses it: it goes in without a sync.
+    return save_side_file_with(swap_path.c_str(), write, false, false) == 0 ? 0 : -1;
 }
 
 bool jbm_swap_load_for(const std::string &swap_path, const jbm_swap_sources &sources,

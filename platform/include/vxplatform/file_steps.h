@@ -3,7 +3,9 @@
 // each checked. Every step asks a hook first, so that a test can make any one of them fail as a
 // full disk, a failing device or a refusing file system would, and see what the writer makes of it.
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -123,6 +125,12 @@ struct folder_entry {
 };
 // The entries of a folder without "." and ".."; on failure `entries` is empty.
 VXP_API bool list_folder(const std::string &folder, std::vector<folder_entry> &entries);
+// The same listing for a caller that keeps names many at a time (a load's look-ups, a save's
+// sweep): each entry's name and the kind the folder tells of it (a dirent d_type: DT_REG, DT_DIR,
+// DT_LNK, ..., DT_UNKNOWN where it tells none), given to `each` in the folder's order, "." and ".."
+// left out. Every listing of a folder the writers and the engine's look-ups make is this step.
+// False (errno set) when the folder cannot be listed; `each` may have had some names by then.
+VXP_API bool read_folder(const std::string &folder, const std::function<void(std::string_view name, unsigned char kind)> &each);
 // The path with its links and dots resolved (realpath), or "" (errno set) when it cannot be.
 VXP_API std::string real_path(const std::string &path);
 

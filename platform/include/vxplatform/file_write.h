@@ -59,6 +59,15 @@ enum class guarding {
     // sweep, no sync; every step checked. The files of a set go in file by file, those written
     // straight removed again when a later one fails.
     own_folder_straight,
+    // A side file a load places beside a user's files for later loads (a picture's cache, a JPEG's
+    // BMP): the temporary file takes the mode and owner of the file it replaces (of a new file
+    // where none) and is closed and renamed in (for only_new, linked), with no lock and no sweep
+    // (the caller settles what earlier saves left in the folder, once for all its side files there:
+    // file_replace::remove_leftovers) and no sync of the folder. Every step is still checked.
+    side_file,
+    // The same, with the file synced before it goes in: a side file a later load reads without
+    // being able to tell a cut-short one.
+    side_file_synced,
 };
 
 struct put_options {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <cerrno>
 #include <string>
@@ -24,8 +25,10 @@
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/bitmaps/bitmaps_index.h"
+#include "formats/jpeg/jpeg_convert.h"
 #include "engine/formats/jbm/jbm_test_files.h"
 #include "support/bitmap_maker.h"
+#include "support/file_step_hook_guard.h"
 #include "support/file_write_faults.h"
 #include "support/polygon_maker.h"
 #include "support/report_capture.h"
@@ -408,6 +411,109 @@ TEST_F(BitmapsTable, WorldBitmapsAreLoadedOncePerFileAndSecondNamesSurviveFailur
     std::size_t count = 0;
     for (std::size_t at = 0; (at = reports.text().find("Cant find bitmap", at)) != std::string::npos; ++at) ++count;
     EXPECT_EQ(count, 2u);
+}
+
+// What a load of a lit level did to its folder: the folders it listed (its case-blind look-ups, the
+// writer's sweeps, every listing goes through the one step) and the files and folders it synced.
+struct level_open {
+    long listings = 0, syncs = 0, folder_syncs = 0;
+    int maps_shown = 0;
+};
+
+// A lit level as the editor saves it: each polygon shows a texture and, as its second bitmap, a
+// light map of its own, a JPEG. The world's bitmaps are loaded into a fresh table, every step of
+// the file writers and look-ups counted (syncs pass over without waiting for the disk).
+level_open open_lit_level(const std::string &bitmaps, int maps) {
+    level_open seen;
+    if (VORNIX_engine_load_world(nullptr, "", "", 4) != 0) return seen;
+    std::vector<polygon *> polygons;
+    for (int i = 0; i < maps; ++i) {
+        polygon *p = vxtest::make_triangle("p");
+        polygon_set_bitmap_name(p, "tex");
+        j_duplicate_name(&p->rare_to_write().second_bitmap_name, ("LIGHTMAP_" + std::to_string(i)).c_str());
+        polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
+        polygons.push_back(p);
+    }
+    vxtest::file_step_hook_guard counting([&](vxp::file_step step, const std::string &) {
+        seen.listings += step == vxp::file_step::list_folder;
+        seen.syncs += step == vxp::file_step::sync;
+        seen.folder_syncs += step == vxp::file_step::sync_folder;
+        return vxtest::file_step_hook_guard::no_waiting(step);
+    });
+    if (init_bitmaps_table(world_lists.main_module, bitmaps.c_str(), nullptr) != 0) return seen;
+    for (const polygon *p : polygons) seen.maps_shown += p->bitmap && p->rare().second_bitmap;
+    return seen;
+}
+
+TEST_F(BitmapsTable, ALitLevelsLoadListsItsFolderAsOftenWhateverTheNumberOfItsPictures) {
+    // One light map's JPEG, 32 x 32 as the maps of a floor tile are.
+    ASSERT_TRUE(vxtest::write_bmp24(path("map.bmp"), 32, 32, [](int x, int y) {
+        return vxtest::rgb_colour{static_cast<unsigned char>(60 * (x / 8)), static_cast<unsigned char>(60 * (y / 8)), 90};
+    }));
+    const std::vector<unsigned char> bmp = jbmtest::read(path("map.bmp"));
+    unsigned long size = 0;
+    unsigned char *encoded = jpeg_encode_winbmp(bmp.data(), &size);
+    ASSERT_NE(encoded, nullptr);
+    const std::vector<unsigned char> jpeg(encoded, encoded + size);
+    j_free(encoded);
+    level_open opened[2][2];  // [10 maps, 1 000 maps][first open, second open]
+    const int sizes[2] = {10, 1000};
+    for (int s = 0; s < 2; ++s) {
+        const std::string bitmaps = path(("level" + std::to_string(sizes[s])).c_str());
+        ASSERT_EQ(::mkdir(bitmaps.c_str(), 0755), 0);
+        ASSERT_TRUE(vxtest::write_plain_bmp(bitmaps + "/tex.bmp", 16, 16, {200, 0, 0}));
+        for (int i = 0; i < sizes[s]; ++i)
+            ASSERT_TRUE(jbmtest::write(bitmaps + "/LIGHTMAP_" + std::to_string(i) + ".jpg", jpeg));
+        for (int open = 0; open < 2; ++open) {
+            opened[s][open] = open_lit_level(bitmaps, sizes[s]);
+            EXPECT_EQ(opened[s][open].maps_shown, sizes[s]) << sizes[s] << " maps, open " << open + 1;
+        }
+        // The first open left each map's BMP and cache, which the second read.
+        EXPECT_TRUE(file_exists((bitmaps + "/LIGHTMAP_0.bmp").c_str()));
+        EXPECT_TRUE(file_exists((bitmaps + "/LIGHTMAP_" + std::to_string(sizes[s] - 1) + ".bmp_swap").c_str()));
+    }
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open == 0 ? "first open, no side files" : "second open, the side files there");
+        EXPECT_EQ(opened[1][open].listings, opened[0][open].listings);
+        EXPECT_LE(opened[1][open].listings, 4);
+        // The one file synced is the BMP made of a JPEG, which a later load prefers to it; the
+        // caches are checked when read, and no side file syncs its folder.
+        EXPECT_EQ(opened[1][open].syncs, open == 0 ? 1000 : 0);
+        EXPECT_EQ(opened[1][open].folder_syncs, 0);
+    }
+}
+
+// What killed loads and saves left beside side files is settled once, at the first side file the
+// load writes in the folder: a cache's or filter's temporary file goes, whatever its picture; an
+// aside copy of a BMP goes back under its name where that is missing (it is the last copy), and
+// beside a BMP that is there it stays, for the save of the world it belongs to.
+TEST_F(BitmapsTable, ALoadSettlesWhatEarlierWritersLeftBesideSideFilesOnce) {
+    const std::string bitmaps = path("bitmaps");
+    ASSERT_EQ(::mkdir(bitmaps.c_str(), 0755), 0);
+    ASSERT_TRUE(vxtest::write_plain_bmp(bitmaps + "/brick.bmp", 16, 16, {200, 0, 0}));
+    ASSERT_TRUE(vxtest::write_plain_bmp(bitmaps + "/stone.bmp", 16, 16, {0, 200, 0}));
+    const std::string cache_left = bitmaps + "/.vxsave~gone.bmp_swap.new-Ab12Cd";
+    const std::string filter_left = bitmaps + "/.vxsave~gone.flt.new-Ef34Gh";
+    const std::string lone_aside = bitmaps + "/.vxsave~grass.bmp.old";
+    const std::string aside_of_whole = bitmaps + "/.vxsave~stone.bmp.old";
+    for (const std::string &left : {cache_left, filter_left, aside_of_whole}) ASSERT_TRUE(jbmtest::write_text(left, "left"));
+    ASSERT_TRUE(vxtest::write_plain_bmp(lone_aside, 16, 16, {0, 0, 200}));
+    add_polygon("brick");
+    add_polygon("stone");
+    long listings = 0;
+    {
+        vxtest::file_step_hook_guard counting([&](vxp::file_step step, const std::string &) {
+            listings += step == vxp::file_step::list_folder;
+            return vxtest::file_step_hook_guard::no_waiting(step);
+        });
+        ASSERT_EQ(init_bitmaps_table(world_lists.main_module, bitmaps.c_str(), nullptr), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(cache_left));
+    EXPECT_FALSE(std::filesystem::exists(filter_left));
+    EXPECT_FALSE(std::filesystem::exists(lone_aside));
+    EXPECT_TRUE(file_exists((bitmaps + "/grass.bmp").c_str()));
+    EXPECT_TRUE(std::filesystem::exists(aside_of_whole));
+    EXPECT_EQ(listings, 2);  // the look-ups' and one sweep, for the two caches written
 }
 
 TEST_F(BitmapsTable, PolygonsOutsideTheEnabledTopGroupGetNoBitmap) {

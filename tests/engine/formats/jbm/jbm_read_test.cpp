@@ -307,9 +307,10 @@ TEST_F(JbmRead, ASideFileFailingAtAnyStepLeavesWhatWasThereAndIsReported) {
         vxp::file_step step;
         int error;
         bool of_a_new_file;  // a step a file put only where none is takes too
-    } rows[] = {{vxp::file_step::create, ENOSPC, true}, {vxp::file_step::write, ENOSPC, true},
-                {vxp::file_step::sync, EIO, true},      {vxp::file_step::close, EDQUOT, true},
-                {vxp::file_step::link, EIO, true},      {vxp::file_step::rename, EIO, false}};
+        bool of_the_cache;   // a step the cache takes (it is checked when read, and goes in unsynced)
+    } rows[] = {{vxp::file_step::create, ENOSPC, true, true}, {vxp::file_step::write, ENOSPC, true, true},
+                {vxp::file_step::sync, EIO, true, false},     {vxp::file_step::close, EDQUOT, true, true},
+                {vxp::file_step::link, EIO, true, false},     {vxp::file_step::rename, EIO, false, true}};
     for (const auto &r : rows) {
         SCOPED_TRACE(vxp::file_step_name(r.step));
         set_time("w.bmp", 2000);  // the cache is out of date, and renewed
@@ -318,10 +319,15 @@ TEST_F(JbmRead, ASideFileFailingAtAnyStepLeavesWhatWasThereAndIsReported) {
             vxtest::failing_step failing(r.step, r.error, 0, "w.bmp_swap");
             ASSERT_EQ(read_jbm256_using_swap_file(&info, "w.bmp", -1, jbm_file_kind_bmp, 2000), 0);
             EXPECT_EQ(pixels(), (std::vector<int>{0, 1}));
-            EXPECT_TRUE(failing.failed());
+            EXPECT_EQ(failing.failed(), r.of_the_cache);
         }
-        EXPECT_EQ(jbmtest::read("w.bmp_swap"), old_cache);
-        EXPECT_NE(reports.text().find(std::strerror(r.error)), std::string::npos) << reports.text();
+        if (r.of_the_cache) {
+            EXPECT_EQ(jbmtest::read("w.bmp_swap"), old_cache);
+            EXPECT_NE(reports.text().find(std::strerror(r.error)), std::string::npos) << reports.text();
+        } else {
+            EXPECT_NE(jbmtest::read("w.bmp_swap"), old_cache);
+            ASSERT_TRUE(jbmtest::write("w.bmp_swap", old_cache));
+        }
         set_time("w.bmp", 1000);
         if (!r.of_a_new_file) continue;
         {
