@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/bsp/bsp_node.h"
+#include "core/frame/world_stamp.h"
 #include "core/polygons/polygon.h"
 
 namespace {
@@ -39,13 +40,8 @@ struct index_state {
     std::vector<double> padded;       // 6 per place: the box the segment must meet
     std::vector<int> order;           // places of the boxed polygons, leaf by leaf
     std::vector<node> nodes;          // nodes[0] is the top
-    // Whether a holder serves the list, and whether the index was compared with it since.
-    bsp_node *serving = nullptr;
-    bool confirmed = false;
-    // The count of changes the holder knows, and the one the index was last found current at.
-    std::uint64_t changes = 0, current_at = 0;
-    bool current_known = false;
-    bool changed_meanwhile = false;  // the holder's count is behind the world
+    bsp_node *serving = nullptr;     // the list a holder serves
+    vx_frame::world_stamp current;   // the world when the index was last found current
     std::vector<int> places, stack;  // a segment's candidates and nodes to visit, kept from segment to segment
 };
 
@@ -244,34 +240,18 @@ void build(const bsp_node *root) {
 
 }  // namespace
 
-segment_index_use::segment_index_use(bsp_node *root, std::uint64_t changes) : previous_(ix.serving) {
-    ix.serving = root;
-    ix.changes = changes;
-    ix.changed_meanwhile = false;
-    ix.confirmed = ix.built && ix.root == root && ix.current_known && ix.current_at == changes;
-}
+segment_index_use::segment_index_use(bsp_node *root) : previous_(ix.serving) { ix.serving = root; }
 
-segment_index_use::~segment_index_use() {
-    ix.serving = previous_;
-    ix.confirmed = false;
-}
-
-void segment_index_recheck() {
-    ix.confirmed = false;
-    ix.current_known = false;
-    ix.changed_meanwhile = true;
-}
+segment_index_use::~segment_index_use() { ix.serving = previous_; }
 
 bool segment_index_candidates(const bsp_node *root, const double *start, const double *end,
                               std::vector<polygon *> &out) {
     if (!root || root != ix.serving) return false;
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(start[i]) || !std::isfinite(end[i])) return false;
-    if (!ix.confirmed) {
+    if (ix.root != root || !ix.current.still_current()) {
         if (!same_list(root)) build(root);
-        ix.confirmed = true;
-        ix.current_at = ix.changes;
-        ix.current_known = !ix.changed_meanwhile;
+        ix.current = vx_frame::world_stamp::now();
     }
     segment seg{};
     for (int i = 0; i < 3; ++i) {

@@ -8,12 +8,11 @@
 // scan of the whole list meets them.
 //
 // The index serves while a holder (segment_index_use) lives, for the one list it was asked for.
-// It is built at the first segment and kept for the next holder. A holder tells the count of the
-// world's changes as it knows it: while that count is the one the index was last found current at,
-// the index is taken as it is; else the first segment compares it with the list (one pass: the
-// same polygons in the same order with the same boxes and kinds) and builds it again on any
-// difference.
-#include <cstdint>
+// It is built at the first segment and kept for the next holder. While the world has not changed
+// since the index was last found current (core/frame/world_stamp.h), it is taken as it is; else the
+// next segment compares it with the list (one pass: the same polygons in the same order with the
+// same boxes and kinds) and builds it again on any difference. So a change in the middle of a
+// holder's work (a host's call from a progress report) is in the segments that follow it.
 #include <vector>
 
 struct bsp_node;
@@ -21,7 +20,7 @@ struct polygon;
 
 class segment_index_use {
 public:
-    segment_index_use(bsp_node *root, std::uint64_t changes);
+    explicit segment_index_use(bsp_node *root);
     ~segment_index_use();
     segment_index_use(const segment_index_use &) = delete;
     segment_index_use &operator=(const segment_index_use &) = delete;
@@ -29,10 +28,6 @@ public:
 private:
     bsp_node *previous_;
 };
-
-// The world may have changed while a holder lives (a host's call in the middle of the work): the
-// index is compared with the list again before the next segment, and the next holder does so too.
-void segment_index_recheck();
 
 // The candidates of the segment among the polygons of root's list, in the list's order, into
 // `out`: true. False when no holder serves that list or the segment's ends are no numbers: the

@@ -8,8 +8,8 @@ namespace vx_frame {
 
 // Moves with every call of an export that may change the world: every export but those the table
 // marks @reads. Nothing reaches the world but through an export, so a part of the engine that kept
-// what it found of the world may take it as it is while the count has not moved (or has moved only
-// by the export it is running in).
+// what it found of the world may take it as it is while the count has not moved: it asks a
+// world_stamp (world_stamp.h), not the count.
 extern std::uint64_t export_changes;
 inline void note_export_change() noexcept { ++export_changes; }
 

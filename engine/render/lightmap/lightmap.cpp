@@ -6,7 +6,6 @@
 
 #include "core/bsp/world_module.h"
 #include "core/collision/segment_index.h"
-#include "core/frame/export_guard.h"
 #include "core/lights/light.h"
 #include "core/log/host_progress.h"
 #include "core/log/report.h"
@@ -24,9 +23,6 @@ namespace {
 constexpr long long rows_per_report = 4;
 bool stop_asked = false;
 long long rows_base = 0, rows_span = 0, rows_total = 0;
-// The light-map exports called from outside the engine's work, and how deep calls are now.
-std::uint64_t own_calls = 0;
-int call_depth = 0;
 
 // The point coordinates that give u and v for each projection code, and the axis left out.
 constexpr int u_axis[3] = {COORD_X, COORD_X, COORD_Y};
@@ -158,14 +154,6 @@ int polygon_set_texture_coords(polygon *poly, int set) {
     return code;
 }
 
-std::uint64_t lightmap_world_changes() { return vx_frame::export_changes - own_calls; }
-
-lightmap_call::lightmap_call() {
-    if (call_depth++ == 0) ++own_calls;
-}
-
-lightmap_call::~lightmap_call() { --call_depth; }
-
 void lightmap_report_rows(long long base, long long span, long long total) {
     rows_base = base;
     rows_span = span;
@@ -234,19 +222,15 @@ int polygon_create_lightmap_rgb24(polygon *poly, int max_size, int min_texels, d
     const int saved = light_map_in_progress;
     light_map_in_progress = 1;
     // The shadow rays of the texels test the polygons near each ray.
-    const segment_index_use near_rays(world_lists.main_module ? world_lists.main_module->bsp_root : nullptr,
-                                      lightmap_world_changes());
+    const segment_index_use near_rays(world_lists.main_module ? world_lists.main_module->bsp_root : nullptr);
     for (long long row = 0; row < h; ++row) {
         if (rows_total > 0 && row > 0 && row % rows_per_report == 0) {
-            const std::uint64_t changes = vx_frame::export_changes;
             if (host_progress_advance(rows_base + row * rows_span / h, rows_total)) {
                 stop_asked = true;
                 light_map_in_progress = saved;
                 j_free(texels);
                 return -1;
             }
-            // The host changed the world while it was told of the progress.
-            if (vx_frame::export_changes != changes) segment_index_recheck();
         }
         for (long long column = 0; column < w; ++column) {
             point sample{};

@@ -4,8 +4,6 @@
 // of the polygon (its two coordinates other than the one along which its normal is largest, scaled
 // to 0 .. 1 over its extent).
 
-#include <cstdint>
-
 struct polygon;
 struct point;
 
@@ -19,21 +17,6 @@ int polygon_set_texture_coords(polygon *poly, int set);
 // Spreads the value at `index` of the points a, b, c over the polygon's points: 0, or -1.
 int polygon_set_texture_coord_according_to_three_points(polygon *poly, int index, const point *a, const point *b,
                                                         const point *c);
-// The count of the world's changes as the light maps see it: the calls of exports that may change
-// the world (core/frame/export_guard.h) less the light-map exports themselves, whose own changes
-// (bitmaps, texture coordinates) are none of what the light maps keep between maps (a group's
-// vertex normals, the index of the polygons near the shadow rays). While it stays, what they keep
-// is current. A light-map export holds a lightmap_call while it runs (nested calls count as
-// changes).
-std::uint64_t lightmap_world_changes();
-class lightmap_call {
-public:
-    lightmap_call();
-    ~lightmap_call();
-    lightmap_call(const lightmap_call &) = delete;
-    lightmap_call &operator=(const lightmap_call &) = delete;
-};
-
 // While a map is made, every few rows advance the host's progress step (core/log/host_progress.h)
 // to base + span x (rows done / rows) of total; total 0 reports nothing. A stop the host asks for
 // stops the map: it fails, and lightmap_stop_asked() answers true until lightmap_clear_stop().

@@ -27,6 +27,7 @@
 #include "core/bsp/world_module.h"
 #include "core/files/scratch_folder.h"
 #include "core/frame/checks.h"
+#include "core/frame/world_stamp.h"
 #include "core/frame/world_status.h"
 #include "core/groups/group.h"
 #include "core/log/host_progress.h"
@@ -172,7 +173,7 @@ public:
         if (!made_ || g != group_ || (g ? g->handle : 0) != handle_ || engine_settings.vertex_normals_angle != mode_)
             return false;
         // Nothing changed the world since they were found made: the next map of a run.
-        if (lightmap_world_changes() == changes_) return true;
+        if (stamp_.still_current()) return true;
         std::size_t i = 0, k = 0;
         const bool stopped = walk(g, [&](const polygon *p) {
             if (i == polygons_.size() || polygons_[i].p != p ||
@@ -189,12 +190,12 @@ public:
             return q != nullptr || k != end;
         });
         if (stopped || i != polygons_.size()) return false;
-        changes_ = lightmap_world_changes();
+        stamp_ = vx_frame::world_stamp::now();
         return true;
     }
     void remember(const group *g) {
         made_ = true;
-        changes_ = lightmap_world_changes();
+        stamp_ = vx_frame::world_stamp::now();
         group_ = g;
         handle_ = g ? g->handle : 0;
         mode_ = engine_settings.vertex_normals_angle;
@@ -245,7 +246,7 @@ private:
     const group *group_ = nullptr;
     vornix_handle handle_ = 0;
     int mode_ = 0;
-    std::uint64_t changes_ = 0;  // the world's changes when they were last found made
+    vx_frame::world_stamp stamp_;  // the world when they were last found made
     std::vector<polygon_state> polygons_;
     std::vector<point_state> points_;
 };
@@ -348,7 +349,7 @@ int create_polygons_lightmaps(const std::vector<vornix_handle> &polygons, const 
 
 vornix_handle VORNIX_polygon_create_lightmap(const char *export_name, vornix_handle polygon_handle, int max_size,
                                              int min_texels, double texel_size, int ray_tracing, int as_bitmap) {
-    const lightmap_call call;
+    const vx_frame::stamp_exempt_call call;
     polygon *poly = checked_record<polygon>(polygon_handle, export_name);
     if (!poly) return 0;
     return create_polygon_lightmap(poly, {max_size, min_texels, texel_size, ray_tracing, as_bitmap});
@@ -356,7 +357,7 @@ vornix_handle VORNIX_polygon_create_lightmap(const char *export_name, vornix_han
 
 int VORNIX_group_create_lightmap(const char *export_name, vornix_handle group_handle, int max_size, int min_texels,
                                  double texel_size, int ray_tracing, int as_bitmap) {
-    const lightmap_call call;
+    const vx_frame::stamp_exempt_call call;
     if (!check_handle(group_handle, export_name, VORNIX_KIND_GROUP)) return 0;
     const group *g = group_handle ? lookup<group>(group_handle) : nullptr;
     std::vector<vornix_handle> polygons;
@@ -366,7 +367,7 @@ int VORNIX_group_create_lightmap(const char *export_name, vornix_handle group_ha
 
 int VORNIX_object_create_lightmap(const char *export_name, vornix_handle object, int max_size, int min_texels,
                                   double texel_size, int ray_tracing, int as_bitmap) {
-    const lightmap_call call;
+    const vx_frame::stamp_exempt_call call;
     dynamic_object *o = checked_record<dynamic_object>(object, export_name);
     if (!o || !o->module || !o->module->bsp_root) return 0;
     const int n = bsp_count_polygons(o->module->bsp_root);
@@ -380,7 +381,7 @@ int VORNIX_object_create_lightmap(const char *export_name, vornix_handle object,
 
 int VORNIX_entity_create_lightmap(const char *export_name, vornix_handle entity, int max_size, int min_texels,
                                   double texel_size, int ray_tracing, int as_bitmap) {
-    const lightmap_call call;
+    const vx_frame::stamp_exempt_call call;
     switch (entity_get_kind(entity)) {
     case VORNIX_KIND_GROUP:
         return VORNIX_group_create_lightmap("VORNIX_group_create_lightmap", entity, max_size, min_texels, texel_size,

@@ -12,6 +12,7 @@
 #include "core/bsp/bsp_node.h"
 #include "core/collision/collision.h"
 #include "core/collision/segment_index.h"
+#include "core/frame/export_guard.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_F(SegmentIndex, TheNearPolygonsGiveTheWholeListsAnswer) {
     for (const auto &[a, b] : segments) whole.push_back(scan(root, a.data(), b.data()));
     int hits = 0;
     {
-        const segment_index_use near(root, 1);
+        const segment_index_use near(root);
         for (std::size_t k = 0; k < segments.size(); ++k) {
             const answer indexed = scan(root, segments[k].first.data(), segments[k].second.data());
             ASSERT_TRUE(indexed == whole[k]) << "segment " << k;
@@ -92,24 +93,22 @@ TEST_F(SegmentIndex, TheNearPolygonsGiveTheWholeListsAnswer) {
     }
     EXPECT_GT(hits, 250) << "the segments meet polygons";
 
-    // Changed since: a holder that knows of more changes than the index was built at finds the
-    // moved polygon where it is now, and so does one told of a change in the middle of its work.
+    // Changed since: a polygon moved before a holder, or in the middle of its work, is found where
+    // it is now (the move comes through an export, which moves the world's stamp).
     for (int use = 0; use < 2; ++use) {
         SCOPED_TRACE(use);
         polygon *p = others[static_cast<std::size_t>(3 + use)];
         auto move = [p] {
             for (point *q = p->points; q; q = q->next) q->z -= 30;
             polygon_calculate_values(p);
+            vx_frame::note_export_change();
         };
         std::vector<answer> indexed;
+        if (use == 0) move();
         {
-            const segment_index_use near(root, 2);
-            if (use == 0) move();
+            const segment_index_use near(root);
             scan(root, segments[0].first.data(), segments[0].second.data());
-            if (use == 1) {
-                move();
-                segment_index_recheck();
-            }
+            if (use == 1) move();
             for (std::size_t k = 0; k < segments.size(); ++k)
                 indexed.push_back(scan(root, segments[k].first.data(), segments[k].second.data()));
         }

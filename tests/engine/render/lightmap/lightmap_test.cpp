@@ -426,6 +426,7 @@ TEST_F(lit_room, what_the_host_changes_between_and_within_maps_is_in_the_maps) {
     const case_ cases[] = {
         {"between maps", 4, 7, -1, "bc23d1cf23960ab2"},
         {"within a map", -1, -1, 5, "1486eace63cd0954"},
+        {"between two maps of one group", 2, -1, -1, "e0387a2919f1ee43"},
     };
     for (const case_ &c : cases) {
         SCOPED_TRACE(c.what);
