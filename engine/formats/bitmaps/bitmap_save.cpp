@@ -446,7 +446,11 @@ int pictures_placed(const char *placed_as) {
         const std::string folder = w.file.substr(0, cut);
         if (!names || folder != listed) names.emplace(listed = folder);
         const std::string *found = names->find(std::string_view(w.file).substr(cut + 1));
-        if (t && found) bitmap_texture_mark_file(t, folder + "/" + *found, w.fingerprint);
+        if (!t || !found) continue;
+        // The file as it lies once in place (its rename changed its change time): a load takes
+        // the bitmap for it while it lies so.
+        const std::string placed = folder + "/" + *found;
+        bitmap_texture_mark_file(t, placed, w.fingerprint, picture_file_identity::of_file(placed));
     }
     placing.pending.clear();
     placing.pending_for.clear();

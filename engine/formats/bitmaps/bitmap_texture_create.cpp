@@ -1,6 +1,7 @@
 // Making textures: from a bitmap name to a texture in a table (which file is read, where it may be
 // read, power-of-two sizes, mipmap levels), duplicates at another size.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -105,8 +106,17 @@ std::vector<unsigned char> index_table_of(const jbm_info &image) {
 }
 
 // Reads the chosen file into the texture: in place when files can be made beside it, else from a
-// scratch copy. 0, or -1.
-int read_image(bitmap_texture *t, const std::string &file, int kind, int transparent_index) {
+// scratch copy. 0, or -1. *read is the file as it lay before its bytes were read.
+int read_image(bitmap_texture *t, const std::string &file, int kind, int transparent_index,
+               picture_file_identity *read) {
+    // One look at the file, before any of its bytes are read (or copied), gives its time and what
+    // it is: a file replaced while it is read then differs from what is marked, and the next load
+    // reads it again.
+    struct stat st;
+    const bool looked = ::stat(native_path(file.c_str()).c_str(), &st) == 0;
+    *read = looked ? picture_file_identity::of(st) : picture_file_identity{};
+    const long long file_time = looked ? static_cast<long long>(st.st_mtime) : -1;
+    t->file_time = file_time;
     jbm_load_options options;
     for (int i = 0; i < 3; ++i) options.fog_rgb[i] = render_settings.atmosphere_rgb[i];
     options.side_files = !load_options.write_no_bitmap_side_files;
@@ -123,8 +133,6 @@ int read_image(bitmap_texture *t, const std::string &file, int kind, int transpa
             return -1;
         }
     }
-    const long long file_time = get_file_modification_time(file.c_str());
-    t->file_time = file_time;
     const int result = read_jbm_by_type(jbm_type_256, &t->image, read_from.c_str(), transparent_index, kind,
                                         file_time, &options);
     remove_folder_tree(scratch);
@@ -158,7 +166,8 @@ bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, in
         reportf("bitmap_texture_create: cant alloc mem for cell !\n");
         return nullptr;
     }
-    if (read_image(t, chosen, kind, transparent_index) != 0) {
+    picture_file_identity read;
+    if (read_image(t, chosen, kind, transparent_index, &read) != 0) {
         bitmap_texture_free(t);
         return nullptr;
     }
@@ -188,7 +197,7 @@ bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, in
     if (wants_mipmaps(t)) bitmap_texture_create_mipmap_levels(t);
     if (!t->card_texture && card_textures.load) card_textures.load(t);
     // The file read holds the bitmap as it is now: a save into its folder may leave it.
-    bitmap_texture_mark_file(t, real_file_path(chosen), bitmap_texture_fingerprint(t));
+    bitmap_texture_mark_file(t, real_file_path(chosen), bitmap_texture_fingerprint(t), read);
     return t;
 }
 

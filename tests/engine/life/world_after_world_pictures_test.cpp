@@ -3,12 +3,15 @@
 // those is unreadable (it is named among the pictures the load refused).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +138,56 @@ TEST_F(SameWorldAgain, KeepsItsBitmapUntilItWasDrawnInto) {
     ASSERT_EQ(open_world(world), 0);
     expect_ground_shows(green, a);
 }
+
+// The same world opened again after its grass was replaced from outside, with the same size and
+// titles: the ground shows the new file's pixels, however the file was put there.
+enum class replaced_by {
+    a_copy_with_a_new_time,       // written over in place, dated now
+    a_copy_keeping_the_old_time,  // written over in place, dated as before (a copy that keeps times)
+    a_rename_keeping_the_time,    // another file, dated as before, renamed over it (an unpack, a save)
+};
+
+struct replacement {
+    const char *name;
+    replaced_by how;
+};
+
+void PrintTo(const replacement &r, std::ostream *out) { *out << r.name; }
+
+class SameWorldAfterItsPictureWasReplaced : public vxtest::world_test,
+                                            public ::testing::WithParamInterface<replacement> {};
+
+TEST_P(SameWorldAfterItsPictureWasReplaced, ShowsTheNewPixels) {
+    const std::string a = home.file("A"), world = sample_copy(a, green), grass = a + "/bitmaps/GRASS.bmp";
+    ASSERT_EQ(open_world(world), 0);
+    expect_ground_shows(green, a);
+
+    struct stat before;
+    ASSERT_EQ(::stat(grass.c_str(), &before), 0);
+    const std::string made = GetParam().how == replaced_by::a_rename_keeping_the_time ? home.file("new.bmp") : grass;
+    ASSERT_TRUE(vxtest::write_bmp8(made, 16, 16, {red.left, red.right}, [](int x, int) { return x < 8 ? 0 : 1; }));
+    if (GetParam().how != replaced_by::a_copy_with_a_new_time) {
+        const timespec when[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, made.c_str(), when, 0), 0);
+    }
+    if (made != grass) ASSERT_EQ(::rename(made.c_str(), grass.c_str()), 0);
+    struct stat after;
+    ASSERT_EQ(::stat(grass.c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    // Whether the picture cache beside the file is stale is the cache's own matter: without it the
+    // load reads the file, once it takes no bitmap of the load before for it.
+    fs::remove(a + "/bitmaps/GRASS.bmp_swap");
+
+    ASSERT_EQ(open_world(world), 0);
+    expect_ground_shows(red, a);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements, SameWorldAfterItsPictureWasReplaced,
+    ::testing::Values(replacement{"ACopyWithANewTime", replaced_by::a_copy_with_a_new_time},
+                      replacement{"ACopyKeepingTheOldTime", replaced_by::a_copy_keeping_the_old_time},
+                      replacement{"ARenameKeepingTheTime", replaced_by::a_rename_keeping_the_time}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Worlds, WorldAfterWorldPictures,
                          ::testing::Values(second_world{"PicturesDifferingInPixels", false},
