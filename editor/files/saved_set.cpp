@@ -70,10 +70,9 @@ vxp::file_writer copy_keeping_time(const std::string &from) {
 struct WorldFiles::SavedSetPlan {
     enum class How {
         rename,       // renamed into its place with the set
-        copy_across,  // copied onto the file system of its place first, then renamed in with the set
-        copy_beside,  // copied beside its place, in the folder a link leads to (on its file system,
-                      // whichever that is), then renamed in with the set, which names it by its
-                      // whole path and its folder's identity
+        copy_beside,  // where a rename cannot reach its place (another file system, or a folder
+                      // reached through a link, whose files the set names by their whole path and
+                      // their folder's identity): copied beside it first, then renamed in with the set
         whole_folder, // a folder where none is, renamed in with the set with all its files
         with_folder,  // a file of such a folder: it goes in with it
     };
@@ -134,9 +133,7 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
         for (const vxp::folder_entry &f : there)
             if (!f.is_folder) there_by_name.emplace(lower_case(f.name), f.name);
         // A rename does not cross file systems (a folder still to make is on the one of its parent).
-        const How how = linked ? How::copy_beside
-                        : device_of(exists ? destination : folder) != saved_on ? How::copy_across
-                                                                                : How::rename;
+        const How how = linked || device_of(exists ? destination : folder) != saved_on ? How::copy_beside : How::rename;
         for (const vxp::folder_entry &file : files) {
             if (file.is_folder) continue;
             const auto known = there_by_name.find(lower_case(file.name));
@@ -153,39 +150,14 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
     return "";
 }
 
-std::string WorldFiles::copy_across(const std::string &from, const std::string &to, const std::string &beside,
-                                    TemporaryFolder &held, std::string &copies, std::string &reason) {
-    if (copies.empty()) {
-        copies = make_held_temporary_folder(beside, held);
-        if (copies.empty()) {
-            reason = held.failed + ": " + error_text(held.error);
-            return "";
-        }
-    }
-    // A temporary file of the platform's in the held folder, written whole, synced and closed; it
-    // takes part in the set from there. A step on it is said of the file it is to replace.
-    failure why;
-    vxp::file_replace::piece written;
-    const bool copied = vxp::write_beside(copies + "/" + GetFileNameFromPath(from), false, copy_keeping_time(from), written, why);
-    const std::string &copy = written.temporary;
-    if (copied) return copy;
-    why.path = to;
-    why.file.clear();
-    reason = reason_of(why);
-    return "";
-}
-
 std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &folder,
                                   vxp::file_replace::save_lock &lock) {
     using How = SavedSetPlan::How;
     std::vector<std::string> made;  // folders this save made, removed again when it fails
-    TemporaryFolder copies_held;
-    std::string copies;
     std::vector<std::string> beside;  // the copies written beside their places, not yet handed on
     auto give_up = [&](const std::string &why_not) {
         for (const std::string &copy : beside) ::unlink(copy.c_str());
         for (auto f = made.rbegin(); f != made.rend(); ++f) vxp::remove_folder(*f);
-        if (!copies.empty()) remove_tree(copies);
         return why_not;
     };
     for (const std::string &destination : plan.folders_to_make) {
@@ -196,7 +168,7 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         }
         if (!vxp::sync_folder(folder)) return give_up(folder + ": " + error_text(errno));
     }
-    // What a killed save left beside the files copied into a linked folder goes first (the set's
+    // What a killed save left beside the files copied into their folders goes first (the set's
     // settle sweeps only the folders of the world's name).
     std::set<std::string> swept;
     for (const SavedSetPlan::Placement &p : plan.placements)
@@ -209,17 +181,14 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         }
     std::vector<vxp::file_replace::piece> set;
     std::vector<std::string> modes_of;  // per file of the set: whose mode it takes ("" for none)
-    std::string reason;
     for (const SavedSetPlan::Placement &p : plan.placements) {
         std::string from = p.from;
-        if (p.how == How::copy_across && (from = copy_across(p.from, p.to, folder, copies_held, copies, reason)).empty())
-            return give_up(reason);
         if (p.how == How::copy_beside) {
-            // Written beside its place with the mode and owner of the file it replaces.
+            // Written beside its place with the mode and owner of the file it replaces; a step on
+            // the copy is said of that file.
             failure why;
             vxp::file_replace::piece written;
             if (!vxp::write_beside(p.to, false, copy_keeping_time(p.from), written, why)) {
-                if (why.step == file_step::write) return give_up(p.to + ": " + error_text(why.error));
                 why.path = p.to;
                 why.file.clear();
                 return give_up(reason_of(why));
@@ -245,7 +214,6 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
             if (why.path == p.temporary) why.path = p.target;
         return give_up(reason_of(why));
     }
-    if (!copies.empty()) remove_tree(copies);
     return "";
 }
 

@@ -143,15 +143,17 @@ TEST_F(LinkedPictures, ASaveFailedOrKilledAtAnyStepLeavesTheOldWorldOrTheNewOneW
                         saved = files->VornixEngineSave(a.file, world.RootGroup, kWorldSaveFlags);
                     }
                     const auto now = image(a);
-                    if (saved) EXPECT_EQ(differing(now, after), "") << "saved";
-                    else EXPECT_EQ(differing(now, before), "") << "the old files stay when the save fails";
+                    EXPECT_EQ(differing(now, saved ? after : before), "")
+                        << (saved ? "saved" : "the old files stay when the save fails");
                 }
                 // The next save works (from the old world, it writes the new one), and leaves
                 // nothing of its own or of the failed or killed one behind.
                 const bool old_world = image(a) == before;
                 open_changed(a.file);
                 ASSERT_TRUE(files->VornixEngineSave(a.file, world.RootGroup, kWorldSaveFlags));
-                if (old_world) EXPECT_EQ(differing(image(a), after), "");
+                if (old_world) {
+                    EXPECT_EQ(differing(image(a), after), "");
+                }
                 EXPECT_EQ(leftovers(a.pictures), "");
                 EXPECT_EQ(leftovers(GetFolderFromPath(a.file)), "");
             }
