@@ -168,12 +168,14 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         }
         if (!vxp::sync_folder(folder)) return give_up(folder + ": " + error_text(errno));
     }
-    // What a killed save left beside the files copied into their folders goes first (the set's
-    // settle sweeps only the folders of the world's name).
+    // A folder that copies go into is the save's from their first write until they are in (the
+    // replace shares its hold), and what a killed save left beside them there goes first (the
+    // set's settle sweeps only the folders of the world's name).
     std::set<std::string> swept;
     for (const SavedSetPlan::Placement &p : plan.placements)
         if (p.how == How::copy_beside && swept.insert(GetFolderFromPath(p.to)).second) {
             const std::string there = GetFolderFromPath(p.to);
+            if (failure why; lock.hold_folder(there, true, p.to, why) != 0) return give_up(reason_of(why));
             std::set<std::string> names;
             for (const SavedSetPlan::Placement &q : plan.placements)
                 if (q.how == How::copy_beside && GetFolderFromPath(q.to) == there) names.insert(GetFileNameFromPath(q.to));
