@@ -5,10 +5,13 @@
 // picture's `.bmp`, written after its `.jpg`, is never the older.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -158,6 +161,41 @@ TEST_F(LinkedPictures, ASaveFailedOrKilledAtAnyStepLeavesTheOldWorldOrTheNewOneW
                 EXPECT_EQ(leftovers(GetFolderFromPath(a.file)), "");
             }
     }
+}
+
+// While it copies pictures into the folder the link leads to, the save holds that folder's lock:
+// no other save sweeps or settles there before its copies are in.
+TEST_F(LinkedPictures, TheLinkedFolderIsHeldWhileThePicturesAreCopiedIntoIt) {
+    const Arranged a = arrange("held", home.file("elsewhere"));
+    int paused[2], resume[2];
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        open_changed(a.file);
+        vxtest::save_steps_plan plan;
+        plan.paused = paused[1];
+        plan.resume = resume[0];
+        plan.pause_when = [&](vxp::file_step step, const std::string &path) {
+            return step == vxp::file_step::write && path.rfind(GetFolderFromPath(a.file) + "/bitmaps/.vxsave~", 0) == 0;
+        };
+        const vxtest::planned_steps steps(plan);
+        _exit(files->VornixEngineSave(a.file, world.RootGroup, kWorldSaveFlags) ? 0 : 4);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(paused[0], &byte, 1), 1) << "the save wrote no copy into the linked folder";
+    const int folder = ::open(a.pictures.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const int taken = ::flock(folder, LOCK_EX | LOCK_NB);
+    const int error = errno;
+    ::close(folder);
+    ASSERT_EQ(::write(resume[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(taken, -1);
+    EXPECT_EQ(error, EWOULDBLOCK);
+    for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
 }
 
 // The engine writes a picture's `.jpg` before its `.bmp`; the copies in the linked folder keep
