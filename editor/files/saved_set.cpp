@@ -50,20 +50,17 @@ dev_t device_of(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_dev : dev_t(-1);
 }
 
-// Writes a saved file in place of `to` as the engine writes one file: through a temporary file
-// beside it (with the mode and owner of the file it replaces), under the lock of its own save.
-std::string write_in_place(const std::string &from, const std::string &to) {
-    // The name is not the world's: what is under it is replaced as it is, never through a link.
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return reason_of(S_ISDIR(st.st_mode) ? failure{file_step::rename, to, EISDIR, "", vxp::failure_words::target_folder}
-                                             : failure{file_step::rename, to, EEXIST, "", vxp::failure_words::target_other});
-    failure why;
-    vxp::put_options options;
-    options.named = false;
-    if (vxp::put_files({{to, vxp::copy_of(from)}}, options, why) == 0) return "";
-    // The copy's own failure (reading the saved file, or writing its bytes) is said of the file.
-    return why.step == file_step::write ? to + ": " + error_text(why.error) : reason_of(why);
+// A copy of the saved file `from` that keeps its modification time: the engine wrote a picture's
+// `.jpg` before its `.bmp`, and the copies, made in whatever order the saved folder lists them,
+// keep that order of their times (a load takes the `.jpg` only when it is strictly newer).
+vxp::file_writer copy_keeping_time(const std::string &from) {
+    return [from, copy = vxp::copy_of(from)](int fd, const std::string &temporary) {
+        if (const int error = copy(fd, temporary)) return error;
+        struct stat st {};
+        if (::stat(from.c_str(), &st) != 0) return errno;
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        return ::futimens(fd, times) == 0 ? 0 : errno;
+    };
 }
 
 }  // namespace
@@ -73,9 +70,9 @@ std::string write_in_place(const std::string &from, const std::string &to) {
 struct WorldFiles::SavedSetPlan {
     enum class How {
         rename,       // renamed into its place with the set
-        copy_across,  // copied onto the file system of its place first, then renamed in with the set
-        one_by_one,   // written in before the set, as the engine writes a file: its folder is reached
-                      // through a link, outside what a set's journal may name
+        copy_beside,  // where a rename cannot reach its place (another file system, or a folder
+                      // reached through a link, whose files the set names by their whole path and
+                      // their folder's identity): copied beside it first, then renamed in with the set
         whole_folder, // a folder where none is, renamed in with the set with all its files
         with_folder,  // a file of such a folder: it goes in with it
     };
@@ -136,15 +133,14 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
         for (const vxp::folder_entry &f : there)
             if (!f.is_folder) there_by_name.emplace(lower_case(f.name), f.name);
         // A rename does not cross file systems (a folder still to make is on the one of its parent).
-        const How how = linked ? How::one_by_one
-                        : device_of(exists ? destination : folder) != saved_on ? How::copy_across
-                                                                                : How::rename;
+        const How how = linked || device_of(exists ? destination : folder) != saved_on ? How::copy_beside : How::rename;
         for (const vxp::folder_entry &file : files) {
             if (file.is_folder) continue;
             const auto known = there_by_name.find(lower_case(file.name));
             const std::string to = destination + "/" + (known == there_by_name.end() ? file.name : known->second);
             // (One the engine wrote that is renamed where no file was has the mode of a new one.)
-            const bool made_new = how == How::rename && known == there_by_name.end();
+            // (One copied beside its place takes the mode of what it replaces as it is written.)
+            const bool made_new = (how == How::rename && known == there_by_name.end()) || how == How::copy_beside;
             plan.placements.push_back({temporary + "/" + entry.name + "/" + file.name, to, made_new ? std::string() : to, how});
         }
     }
@@ -154,37 +150,14 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
     return "";
 }
 
-std::string WorldFiles::copy_across(const std::string &from, const std::string &to, const std::string &beside,
-                                    TemporaryFolder &held, std::string &copies, std::string &reason) {
-    if (copies.empty()) {
-        copies = make_held_temporary_folder(beside, held);
-        if (copies.empty()) {
-            reason = held.failed + ": " + error_text(held.error);
-            return "";
-        }
-    }
-    // A temporary file of the platform's in the held folder, written whole, synced and closed; it
-    // takes part in the set from there. A step on it is said of the file it is to replace.
-    failure why;
-    vxp::file_replace::piece written;
-    const bool copied = vxp::write_beside(copies + "/" + GetFileNameFromPath(from), false, vxp::copy_of(from), written, why);
-    const std::string &copy = written.temporary;
-    if (copied) return copy;
-    why.path = to;
-    why.file.clear();
-    reason = reason_of(why);
-    return "";
-}
-
 std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &folder,
                                   vxp::file_replace::save_lock &lock) {
     using How = SavedSetPlan::How;
     std::vector<std::string> made;  // folders this save made, removed again when it fails
-    TemporaryFolder copies_held;
-    std::string copies;
+    std::vector<std::string> beside;  // the copies written beside their places, not yet handed on
     auto give_up = [&](const std::string &why_not) {
+        for (const std::string &copy : beside) ::unlink(copy.c_str());
         for (auto f = made.rbegin(); f != made.rend(); ++f) vxp::remove_folder(*f);
-        if (!copies.empty()) remove_tree(copies);
         return why_not;
     };
     for (const std::string &destination : plan.folders_to_make) {
@@ -195,14 +168,35 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         }
         if (!vxp::sync_folder(folder)) return give_up(folder + ": " + error_text(errno));
     }
+    // A folder that copies go into is the save's from their first write until they are in (the
+    // replace shares its hold), and what a killed save left beside them there goes first (the
+    // set's settle sweeps only the folders of the world's name).
+    std::set<std::string> swept;
+    for (const SavedSetPlan::Placement &p : plan.placements)
+        if (p.how == How::copy_beside && swept.insert(GetFolderFromPath(p.to)).second) {
+            const std::string there = GetFolderFromPath(p.to);
+            if (failure why; lock.hold_folder(there, true, p.to, why) != 0) return give_up(reason_of(why));
+            std::set<std::string> names;
+            for (const SavedSetPlan::Placement &q : plan.placements)
+                if (q.how == How::copy_beside && GetFolderFromPath(q.to) == there) names.insert(GetFileNameFromPath(q.to));
+            vxp::file_replace::remove_leftovers(there, [&](std::string_view n) { return names.count(std::string(n)) > 0; });
+        }
     std::vector<vxp::file_replace::piece> set;
     std::vector<std::string> modes_of;  // per file of the set: whose mode it takes ("" for none)
-    std::string reason;
     for (const SavedSetPlan::Placement &p : plan.placements) {
-        if (p.how == How::one_by_one) continue;
         std::string from = p.from;
-        if (p.how == How::copy_across && (from = copy_across(p.from, p.to, folder, copies_held, copies, reason)).empty())
-            return give_up(reason);
+        if (p.how == How::copy_beside) {
+            // Written beside its place with the mode and owner of the file it replaces; a step on
+            // the copy is said of that file.
+            failure why;
+            vxp::file_replace::piece written;
+            if (!vxp::write_beside(p.to, false, copy_keeping_time(p.from), written, why)) {
+                why.path = p.to;
+                why.file.clear();
+                return give_up(reason_of(why));
+            }
+            beside.push_back(from = written.temporary);
+        }
         using kind = vxp::file_replace::piece::kind;
         set.push_back({p.to, from, p.how == How::whole_folder ? kind::folder : p.how == How::with_folder ? kind::in_folder : kind::file});
         modes_of.push_back(p.mode_of);
@@ -213,9 +207,8 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         if (!modes_of[i].empty())
             if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target, new_mode); !failed.empty())
                 return give_up(failed);
-    for (const SavedSetPlan::Placement &p : plan.placements)
-        if (p.how == How::one_by_one)
-            if (std::string failed = write_in_place(p.from, p.to); !failed.empty()) return give_up(failed);
+    // The replace takes every temporary file back when it fails.
+    beside.clear();
     failure why;
     if (vxp::file_replace::replace(set, lock, why) != 0) {
         // A step on a saved file's temporary copy is told by the file it was to replace.
@@ -223,7 +216,6 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
             if (why.path == p.temporary) why.path = p.target;
         return give_up(reason_of(why));
     }
-    if (!copies.empty()) remove_tree(copies);
     return "";
 }
 

@@ -116,11 +116,6 @@ private:
                                       const std::set<std::string> &beside_world, SavedSetPlan &plan);
     // Puts the plan's files in place under the save's lock (held by the caller from its preparation).
     std::string carry_out(const SavedSetPlan &plan, const std::string &folder, vxp::file_replace::save_lock &lock);
-    // Copies a saved file into `copies` (on the file system of `to`, the file it is to replace),
-    // made by `held` beside `beside` when there is none yet: the copy's path, or "" with the
-    // reason in `reason`.
-    std::string copy_across(const std::string &from, const std::string &to, const std::string &beside, TemporaryFolder &held,
-                            std::string &copies, std::string &reason);
     void remove_tree(const std::string &path);
     std::string sync_tree(const std::string &path);
     void report_save_failure(const std::string &path, const std::string &reason);

@@ -814,9 +814,9 @@ TEST_F(WorldSave, PicturesSavedAcrossDisksArriveWholeOrNotAtAll) {
         fs::create_symlink(other.path() + "/" + (disk_full ? "full.wld" : "w.wld"), path);
         const auto before = snapshot(folder);
         boxes->clear();
-        // Only the copies, in a temporary folder beside the name as given, are written there.
+        // Only the copies, beside their places in `bitmaps` beside the name as given, are written there.
         const vxtest::file_step_hook_guard seam([&](vxp::file_step step, const std::string &at) {
-            const bool copy = at.rfind(folder + "/BraxeltmpDir", 0) == 0;
+            const bool copy = at.rfind(folder + "/bitmaps/.vxsave~", 0) == 0;
             return disk_full && copy && step == vxp::file_step::write ? ENOSPC : vxtest::file_step_hook_guard::no_waiting(step);
         });
         const bool saved = files->VornixEngineSave(path, world.RootGroup, kWorldSaveFlags);
