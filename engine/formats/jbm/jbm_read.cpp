@@ -99,8 +99,7 @@ std::string jpeg_to_bmp(const std::string &jpg, const scratch_work &work, bool s
     }
     const std::size_t size = static_cast<std::size_t>(winbmp_get_file_size(image));
     std::string target = path_stem(jpg) + ".bmp";
-    if (side_files &&
-        jbm_side_files::write(target, image, size, jbm_side_files::replace::never, jbm_side_files::durable::synced)) {
+    if (side_files && jbm_side_files::write(target, image, size, jbm_side_files::replace::never)) {
         *beside = true;
     } else {
         target = work.file(file_name_of(path_stem(jpg)) + ".bmp");
@@ -243,6 +242,10 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
         }
         if (bmp.empty() || (from_jpeg && transparent_index >= 0 && filter.empty()) ||
             bmp2jbm_bytes(bmp.c_str(), filter.empty() ? nullptr : filter.c_str(), bytes, palette) != 0) {
+            // The .bmp a load made beside its JPEG went in unsynced: one a crash cut short is read
+            // from the JPEG again.
+            if (!from_jpeg && !find_sibling_without_case(given, "jpg").empty())
+                return read_jbm256(info, path, transparent_index, jbm_file_kind_jpg, file_time, options);
             reportf("read_jbm256: failed to convert to jbm format %s\n", path);
             return -1;
         }

@@ -6,12 +6,11 @@
 
 namespace jbm_side_files {
 
-bool write(const std::string &target, const void *bytes, std::size_t size, replace mode, durable kept) {
+bool write(const std::string &target, const void *bytes, std::size_t size, replace mode) {
     // A folder, a link or a device under the name is not the side file: the work goes on without.
     if (target.empty() || vxp::in_the_way(target)) return false;
-    const bool synced = kept == durable::synced;
-    if (mode == replace::allowed) return save_side_file(target.c_str(), bytes, size, false, synced) == 0;
-    return !name_taken_without_case(target) && save_side_file(target.c_str(), bytes, size, true, synced) == 0;
+    if (mode == replace::allowed) return save_side_file(target.c_str(), bytes, size, false, false) == 0;
+    return !name_taken_without_case(target) && save_side_file(target.c_str(), bytes, size, true, false) == 0;
 }
 
 }  // namespace jbm_side_files

@@ -476,9 +476,9 @@ TEST_F(BitmapsTable, ALitLevelsLoadListsItsFolderAsOftenWhateverTheNumberOfItsPi
         SCOPED_TRACE(open == 0 ? "first open, no side files" : "second open, the side files there");
         EXPECT_EQ(opened[1][open].listings, opened[0][open].listings);
         EXPECT_LE(opened[1][open].listings, 4);
-        // The one file synced is the BMP made of a JPEG, which a later load prefers to it; the
-        // caches are checked when read, and no side file syncs its folder.
-        EXPECT_EQ(opened[1][open].syncs, open == 0 ? 1000 : 0);
+        // No side file is synced: each is checked when read (a BMP made of a JPEG that a crash
+        // cut short is read from its JPEG), and none syncs its folder.
+        EXPECT_EQ(opened[1][open].syncs, 0);
         EXPECT_EQ(opened[1][open].folder_syncs, 0);
     }
 }

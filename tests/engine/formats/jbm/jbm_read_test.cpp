@@ -294,6 +294,34 @@ TEST_F(JbmRead, AJpegLeavesItsBmpBesideItButNeverOverAnExistingOne) {
     expect_scratch_empty();
 }
 
+// A JPEG's .bmp goes in unsynced: a crash may leave it empty or cut short. The load that then
+// chooses it (it is not older than its JPEG) reads the picture from the JPEG, and leaves the
+// damaged file as it is.
+TEST_F(JbmRead, ABmpACrashCutShortIsReadFromItsJpeg) {
+    const bytes jpg = jbmtest::read(vxtest::fixture("pictures/photo.jpg"));
+    ASSERT_TRUE(jbmtest::write("p.jpg", jpg));
+    ASSERT_EQ(read_jbm256_using_swap_file(&info, "p.jpg", -1, jbm_file_kind_jpg, 1), 0);
+    const std::vector<int> whole = pixels();
+    const bytes made = jbmtest::read("p.bmp");
+    ASSERT_GT(made.size(), 100u);
+    for (const std::size_t kept : {std::size_t{0}, std::size_t{40}, made.size() / 2}) {
+        SCOPED_TRACE("the .bmp cut to " + std::to_string(kept) + " bytes");
+        const bytes cut(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(kept));
+        ASSERT_TRUE(jbmtest::write("p.bmp", cut));
+        ::unlink("p.bmp_swap");
+        jbm_info_free(&info);
+        ASSERT_EQ(read_jbm256_using_swap_file(&info, "p.bmp", -1, jbm_file_kind_bmp, 1), 0);
+        EXPECT_EQ(info.width, 48);
+        EXPECT_EQ(pixels(), whole);
+        EXPECT_EQ(jbmtest::read("p.bmp"), cut);
+        expect_scratch_empty();
+    }
+    // A .bmp with no JPEG beside it is refused as before.
+    ::unlink("p.jpg");
+    jbm_info_free(&info);
+    EXPECT_EQ(read_jbm256_using_swap_file(&info, "p.bmp", -1, jbm_file_kind_bmp, 1), -1);
+}
+
 // The side files go in through the checked steps: a cache renewed, or a JPEG's .bmp made, with any
 // step failing leaves the picture read all the same, the old cache byte for byte, no .bmp beside
 // the JPEG and nothing of the write; the failure is reported.
@@ -306,10 +334,10 @@ TEST_F(JbmRead, ASideFileFailingAtAnyStepLeavesWhatWasThereAndIsReported) {
     const struct {
         vxp::file_step step;
         int error;
-        bool of_a_new_file;  // a step a file put only where none is takes too
-        bool of_the_cache;   // a step the cache takes (it is checked when read, and goes in unsynced)
+        bool of_a_new_file;  // a step the JPEG's .bmp, put only where none is, takes too
+        bool of_the_cache;   // a step the cache takes (side files are checked when read, and go in unsynced)
     } rows[] = {{vxp::file_step::create, ENOSPC, true, true}, {vxp::file_step::write, ENOSPC, true, true},
-                {vxp::file_step::sync, EIO, true, false},     {vxp::file_step::close, EDQUOT, true, true},
+                {vxp::file_step::sync, EIO, false, false},    {vxp::file_step::close, EDQUOT, true, true},
                 {vxp::file_step::link, EIO, true, false},     {vxp::file_step::rename, EIO, false, true}};
     for (const auto &r : rows) {
         SCOPED_TRACE(vxp::file_step_name(r.step));
