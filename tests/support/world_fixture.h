@@ -2,6 +2,9 @@
 // A scratch home in which the engine starts fresh for each world test and shuts down after it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "life/engine_life.h"
 #include "support/engine_logs.h"
 #include "vxplatform/clock.h"
@@ -18,5 +21,19 @@ protected:
     vxp::box_recorder boxes;
     vxp::fake_clock clock;
 };
+
+#ifdef SAMPLES_DIR
+// The sample courtyard copied into `folder`: its world file and the .bmp and .jpg pictures of its
+// bitmaps folder. The world file's path.
+inline std::string copy_courtyard(const std::string &folder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder + "/bitmaps");
+    fs::copy_file(SAMPLES_DIR "/courtyard/courtyard.wld", folder + "/courtyard.wld");
+    for (const auto &e : fs::directory_iterator(SAMPLES_DIR "/courtyard/bitmaps"))
+        if (e.path().extension() == ".bmp" || e.path().extension() == ".jpg")
+            fs::copy_file(e.path(), folder + "/bitmaps/" + e.path().filename().string());
+    return folder + "/courtyard.wld";
+}
+#endif
 
 }  // namespace vxtest

@@ -109,11 +109,7 @@ class TwoSavesIntoOneFolder : public vxtest::world_test {
 protected:
     void SetUp() override {
         const std::string src = home.file("src");
-        fs::create_directories(src + "/bitmaps");
-        fs::copy_file(SAMPLES_DIR "/courtyard/courtyard.wld", src + "/courtyard.wld");
-        for (const auto &e : fs::directory_iterator(SAMPLES_DIR "/courtyard/bitmaps"))
-            if (e.path().extension() == ".bmp" || e.path().extension() == ".jpg")
-                fs::copy_file(e.path(), src + "/bitmaps/" + e.path().filename().string());
+        vxtest::copy_courtyard(src);
         ASSERT_EQ(VORNIX_engine_load_world((src + "/courtyard.wld").c_str(), "", (src + "/bitmaps").c_str(), 4), 0);
         root = group_find_using_name(world_lists.groups, "the_world");
         ASSERT_NE(root, nullptr);

@@ -36,17 +36,13 @@ struct two_colours {
 // The sample world in `folder`, its pictures all dated alike (so that the sample's BRICK.bmp is
 // read rather than its BRICK.jpg) and its grass a picture of two colours, left and right.
 std::string sample_copy(const std::string &folder, two_colours grass) {
-    fs::create_directories(folder + "/bitmaps");
-    fs::copy_file(SAMPLES_DIR "/courtyard/courtyard.wld", folder + "/courtyard.wld");
-    for (const auto &e : fs::directory_iterator(SAMPLES_DIR "/courtyard/bitmaps"))
-        if (e.path().extension() == ".bmp" || e.path().extension() == ".jpg")
-            fs::copy_file(e.path(), folder + "/bitmaps/" + e.path().filename().string());
+    const std::string world = vxtest::copy_courtyard(folder);
     fs::remove(folder + "/bitmaps/GRASS.jpg");
     EXPECT_TRUE(vxtest::write_bmp8(folder + "/bitmaps/GRASS.bmp", 16, 16, {grass.left, grass.right},
                                    [](int x, int) { return x < 8 ? 0 : 1; }));
     const struct timeval when[2] = {{1577836800, 0}, {1577836800, 0}};  // 2020-01-01
     for (const auto &e : fs::directory_iterator(folder + "/bitmaps")) ::utimes(e.path().c_str(), when);
-    return folder + "/courtyard.wld";
+    return world;
 }
 
 // Every file below the folder with its bytes, but the caches a load writes beside its pictures.
