@@ -18,6 +18,7 @@
 #include <vxplatform/messages.h>
 
 #include "bench_editor_rig.h"
+#include "bench_lit_room.h"
 #include "engine/world_calls.h"
 #include "lights/light_maps.h"
 #include "vornix.h"
@@ -26,47 +27,26 @@ namespace {
 
 using namespace braxel;
 
-constexpr double kTile = 32;
-constexpr int kWallTiles = 5;
-
 struct Level : EditorRig {
     explicit Level(int n) {
         vxp::set_box_handler([](const vxp::box_request &) { return vxp::box_ok; });
         new_world();
         const std::uint32_t root = doc.world().RootGroup;
-        const double side = n * kTile;
-        // A quad from the corner along e1 and e2, facing e1 x e2.
-        auto quad = [&](std::array<double, 3> o, std::array<double, 3> e1, std::array<double, 3> e2) {
-            const std::uint32_t p = engine::polygon_create();
-            engine::polygon_set_group(p, root);
-            const std::array<std::array<double, 3>, 4> corners{{
-                o,
-                {o[0] + e2[0], o[1] + e2[1], o[2] + e2[2]},
-                {o[0] + e1[0] + e2[0], o[1] + e1[1] + e2[1], o[2] + e1[2] + e2[2]},
-                {o[0] + e1[0], o[1] + e1[1], o[2] + e1[2]},
-            }};
-            for (const auto &c : corners) engine::polygon_add_point(p, std::array<double, 6>{c[0], c[1], c[2], 0, 0, 100}.data());
-            if (engine::add_polygon(p) != 0) std::abort();
-            polygons.push_back(p);
-        };
-        const double t = kTile;
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) quad({i * t, j * t, 0}, {t, 0, 0}, {0, t, 0});
-        // The walls face into the room.
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < kWallTiles; ++k) {
-                quad({0, i * t, k * t}, {0, t, 0}, {0, 0, t});
-                quad({side, i * t, k * t}, {0, 0, t}, {0, t, 0});
-                quad({i * t, 0, k * t}, {0, 0, t}, {t, 0, 0});
-                quad({i * t, side, k * t}, {t, 0, 0}, {0, 0, t});
-            }
-        const unsigned char colours[4][3] = {{255, 60, 60}, {60, 255, 60}, {60, 60, 255}, {255, 255, 200}};
-        for (int l = 0; l < 4; ++l) {
-            const double at[3] = {side * (l % 2 ? 0.75 : 0.25), side * (l / 2 ? 0.75 : 0.25), 2.5 * t};
-            const std::uint32_t light = engine::light_create("Lamp", at);
-            engine::light_set_color(light, colours[l]);
-            engine::light_set_reach(light, side * 0.6);
-        }
+        vxbench::build_lit_room(
+            n,
+            [&](const vxbench::lit_room_vector &o, const vxbench::lit_room_vector &e1, const vxbench::lit_room_vector &e2) {
+                const std::uint32_t p = engine::polygon_create();
+                engine::polygon_set_group(p, root);
+                for (const auto &c : vxbench::lit_room_corners(o, e1, e2))
+                    engine::polygon_add_point(p, std::array<double, 6>{c[0], c[1], c[2], 0, 0, 100}.data());
+                if (engine::add_polygon(p) != 0) std::abort();
+                polygons.push_back(p);
+            },
+            [&](const double *at, const unsigned char *rgb, double reach) {
+                const std::uint32_t light = engine::light_create("Lamp", at);
+                engine::light_set_color(light, rgb);
+                engine::light_set_reach(light, reach);
+            });
     }
 
     // One Compute of the dialog with its values at opening, ray tracing as asked.

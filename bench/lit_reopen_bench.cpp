@@ -26,20 +26,19 @@
 #include "life/engine_life.h"
 #include "vornix.h"
 
+#include "bench_lit_room.h"
 #include "bench_scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kTile = 32;
-constexpr int kWallTiles = 5;
 constexpr int kEditorSaveFlags = 4611;  // the editor's save: light maps as JPEG files
 
 // n for a level of `polygons`: n x n floor tiles and 20 n wall tiles.
 int side_tiles(int polygons) {
     for (int n = 1; n < 1000; ++n)
-        if (n * n + 4 * kWallTiles * n >= polygons) return n;
+        if (n * n + 4 * vxbench::lit_room_wall_tiles * n >= polygons) return n;
     std::abort();
 }
 
@@ -47,38 +46,22 @@ int side_tiles(int polygons) {
 vornix_handle build_level(int n) {
     if (VORNIX_engine_load_world(nullptr, "", "", 4) != 0) std::abort();
     const vornix_handle root = VORNIX_group_create("root");
-    auto quad = [&](std::array<double, 3> o, std::array<double, 3> e1, std::array<double, 3> e2) {
-        const vornix_handle p = VORNIX_polygon_create();
-        VORNIX_polygon_set_group(p, root);
-        const std::array<std::array<double, 3>, 4> corners{{
-            o,
-            {o[0] + e2[0], o[1] + e2[1], o[2] + e2[2]},
-            {o[0] + e1[0] + e2[0], o[1] + e1[1] + e2[1], o[2] + e1[2] + e2[2]},
-            {o[0] + e1[0], o[1] + e1[1], o[2] + e1[2]},
-        }};
-        for (const auto &c : corners) {
-            const double values[6] = {c[0], c[1], c[2], 0, 0, 100};
-            VORNIX_polygon_add_point(p, values);
-        }
-        if (VORNIX_engine_add_polygon(p) != 0) std::abort();
-    };
-    const double t = kTile, side = n * kTile;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) quad({i * t, j * t, 0}, {t, 0, 0}, {0, t, 0});
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < kWallTiles; ++k) {
-            quad({0, i * t, k * t}, {0, t, 0}, {0, 0, t});
-            quad({side, i * t, k * t}, {0, 0, t}, {0, t, 0});
-            quad({i * t, 0, k * t}, {0, 0, t}, {t, 0, 0});
-            quad({i * t, side, k * t}, {t, 0, 0}, {0, 0, t});
-        }
-    const unsigned char colours[4][3] = {{255, 60, 60}, {60, 255, 60}, {60, 60, 255}, {255, 255, 200}};
-    for (int l = 0; l < 4; ++l) {
-        const double at[3] = {side * (l % 2 ? 0.75 : 0.25), side * (l / 2 ? 0.75 : 0.25), 2.5 * t};
-        const vornix_handle light = VORNIX_light_create("Lamp", at);
-        VORNIX_light_set_color(light, colours[l]);
-        VORNIX_light_set_distance_reach(light, side * 0.6);
-    }
+    vxbench::build_lit_room(
+        n,
+        [&](const vxbench::lit_room_vector &o, const vxbench::lit_room_vector &e1, const vxbench::lit_room_vector &e2) {
+            const vornix_handle p = VORNIX_polygon_create();
+            VORNIX_polygon_set_group(p, root);
+            for (const auto &c : vxbench::lit_room_corners(o, e1, e2)) {
+                const double values[6] = {c[0], c[1], c[2], 0, 0, 100};
+                VORNIX_polygon_add_point(p, values);
+            }
+            if (VORNIX_engine_add_polygon(p) != 0) std::abort();
+        },
+        [&](const double *at, const unsigned char *rgb, double reach) {
+            const vornix_handle light = VORNIX_light_create("Lamp", at);
+            VORNIX_light_set_color(light, rgb);
+            VORNIX_light_set_distance_reach(light, reach);
+        });
     // The dialog's values at opening, one call per polygon as its Compute makes them.
     std::vector<vornix_handle> polygons;
     for (vornix_handle p = VORNIX_group_get_first_polygon(root); p; p = VORNIX_group_get_next_polygon(root, p))
