@@ -237,7 +237,8 @@ public:
             header.peerID = htons(ENET_PROTOCOL_MAXIMUM_PEER_ID | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
             header.sentTime = htons(1);
             ENetProtocolConnect connect{};
-            connect.header.command = ENET_PROTOCOL_COMMAND_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+            connect.header.command =
+                static_cast<enet_uint8>(ENET_PROTOCOL_COMMAND_CONNECT | int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE});
             connect.header.channelID = 0xFF;
             connect.header.reliableSequenceNumber = htons(1);
             connect.incomingSessionID = connect.outgoingSessionID = 0xFF;
