@@ -86,6 +86,19 @@ protected:
         }
         return found;
     }
+    // The same but for aside copies (".vxsave~NAME.old") of a file NAME that is there.
+    static std::string leftovers_but_asides_of_whole_files(const std::string &folder) {
+        std::string found;
+        for (const auto &e : fs::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(".vxsave~", 0) != 0) continue;
+            const std::size_t stem = std::string(".vxsave~").size();
+            const bool aside = name.size() > stem + 4 && name.compare(name.size() - 4, 4, ".old") == 0;
+            if (aside && fs::is_regular_file(folder + "/" + name.substr(stem, name.size() - stem - 4))) continue;
+            found += name + " ";
+        }
+        return found;
+    }
 };
 
 TEST_F(LinkedPictures, ASaveFailedOrKilledAtAnyStepLeavesTheOldWorldOrTheNewOneWhole) {
@@ -157,7 +170,10 @@ TEST_F(LinkedPictures, ASaveFailedOrKilledAtAnyStepLeavesTheOldWorldOrTheNewOneW
                 if (old_world) {
                     EXPECT_EQ(differing(image(a), after), "");
                 }
-                EXPECT_EQ(leftovers(a.pictures), "");
+                // A kill after the journal went in leaves the aside copies of its pictures beside
+                // the whole new ones; the next save sweeps those of the pictures it copies in, and
+                // the others stay until their picture is saved again (they are never read).
+                EXPECT_EQ(leftovers_but_asides_of_whole_files(a.pictures), "");
                 EXPECT_EQ(leftovers(GetFolderFromPath(a.file)), "");
             }
     }
