@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,70 +90,40 @@ void make_later_than(const std::string &file, const struct stat &replaced) {
     ::utimensat(AT_FDCWD, file.c_str(), times, 0);
 }
 
-// The lock of the settings file, which another process's change waits for: an exclusive flock on
-// "<file>.lock", a file of its own that holds no bytes, so that a disk without room does not keep
-// it from being taken (the change then fails where it needs the room, and says so). The file is
-// removed while still held; a waiter that got the lock of a removed file takes the new one. A
-// file system that refuses locks lets the change go on unlocked. A lock that cannot be had raises
-// error 75 with the step and the system's reason; one taken for a read only (`for_change` false)
-// lets the read go on unlocked instead.
+// The lock of the settings file, which another process's change waits for: the save's lock of the
+// file (vxplatform/save_lock.h), taken waiting and lent to the settle and to the writer of the
+// change, so that the file has one lock whoever writes it. A lock that cannot be had raises error
+// 75 with the step and the system's reason; one taken for a read only (`for_change` false) lets
+// the read go on unlocked instead, as does any where the file system refuses locks.
 class SettingsLock {
 public:
-    explicit SettingsLock(const std::string &settings, bool for_change = true) : path_(settings + ".lock") {
-        const char *failed = take();
-        if (!failed) return;
-        const int error = errno;
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        if (for_change)
-            raise_error(75, "Path/File access error: " + std::string(failed) + " " + path_ + " of " + settings + " (" +
-                                std::strerror(error) + ")");
+    explicit SettingsLock(const std::string &settings, bool for_change = true) {
+        vxp::file_replace::failure why;
+        if (vxp::file_replace::lock_save(settings, held_, why, true) == 0 || !for_change || refused_by_file_system(why.error))
+            return;
+        raise_error(75, "Path/File access error: " + vxp::file_replace::failure_text(why));
     }
-    ~SettingsLock() {
-        if (fd_ < 0) return;  // a read gone on unlocked: a lock file there is another's
-        ::unlink(path_.c_str());
-        ::close(fd_);
-    }
-    SettingsLock(const SettingsLock &) = delete;
-    SettingsLock &operator=(const SettingsLock &) = delete;
+    // The lock for the writer and the settle: null when none is held.
+    vxp::file_replace::save_lock *held() { return held_.held() ? &held_ : nullptr; }
 
 private:
-    // nullptr when the lock is held (or the file system refuses locks); else the step that failed,
-    // errno saying why.
-    const char *take() {
-        for (;;) {
-            fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-            if (fd_ < 0) return "failed creating the lock file";
-            int locked;
-            while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-            }
-            if (locked != 0 && (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)) return nullptr;
-            if (locked != 0) return "failed locking the lock file";
-            struct stat held {}, named {};
-            if (::fstat(fd_, &held) != 0) return "failed locking the lock file";
-            if (::stat(path_.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
-                return nullptr;
-            ::close(fd_);  // its holder removed it: the file now of that name is the lock
-        }
-    }
-
-    std::string path_;
-    int fd_ = -1;
+    static bool refused_by_file_system(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
+    vxp::file_replace::save_lock held_;
 };
 
 }  // namespace
 
-void QtSettingsStore::settle_once() {
+void QtSettingsStore::settle_once(const vxp::file_replace::save_lock *held) {
     if (settled_) return;
     settled_ = true;
-    vxp::settle_kept_file(file_);
+    vxp::settle_kept_file(file_, held);
 }
 
 std::string QtSettingsStore::get(const std::string &section, const std::string &key, const std::string &fallback) {
     if (!settled_) {
         // A read where no lock can be had (a folder this process may not write) goes on without it.
-        const SettingsLock lock(file_, false);
-        settle_once();
+        SettingsLock lock(file_, false);
+        settle_once(lock.held());
     }
     QSettings s(QString::fromStdString(file_), QSettings::IniFormat);
     s.beginGroup(stored_group(s, QString::fromStdString(section)));
@@ -178,8 +147,8 @@ void QtSettingsStore::set(const std::string &section, const std::string &key, co
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
     // Another process's change of the file waits for this one, as QSettings's own did.
-    const SettingsLock lock(file_);
-    settle_once();
+    SettingsLock lock(file_);
+    settle_once(lock.held());
     const QTemporaryDir scratch;
     if (!scratch.isValid()) cannot(scratch.errorString().toStdString());
     const QString copy = scratch.filePath("settings.ini"), read_again = scratch.filePath("read again.ini");
@@ -200,7 +169,8 @@ void QtSettingsStore::set(const std::string &section, const std::string &key, co
     struct stat replaced {};
     const bool had_file = ::stat(file_.c_str(), &replaced) == 0;
     vxp::file_replace::failure failed;
-    if (!vxp::replace_file_with(file_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), failed))
+    if (!vxp::replace_file_with(file_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), failed,
+                                lock.held()))
         raise_error(75, "Path/File access error: " + vxp::file_replace::failure_text(failed));
     if (had_file) make_later_than(file_, replaced);
 }

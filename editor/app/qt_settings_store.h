@@ -6,6 +6,10 @@
 
 #include "prefs/settings_store.h"
 
+namespace vxp::file_replace {
+class save_lock;
+}
+
 namespace braxel {
 
 class QtSettingsStore : public SettingsStore {
@@ -19,7 +23,7 @@ private:
     // Before the file is first read, what a run killed while it wrote the file left is settled
     // (vxp::settle_kept_file): an old file left aside is put back. Under the lock of a change, so
     // that another process's change never reads the file while it is aside.
-    void settle_once();
+    void settle_once(const vxp::file_replace::save_lock *held);
 
     std::string file_;
     bool settled_ = false;

@@ -239,8 +239,7 @@ std::string WorldFiles::sync_tree(const std::string &path) {
 }
 
 void WorldFiles::TemporaryFolder::release() {
-    if (fd >= 0) ::close(fd);  // the lock goes with the descriptor
-    fd = -1;
+    lock.release();  // the lock file goes with its folder
 }
 
 std::string WorldFiles::make_held_temporary_folder(const std::string &folder, TemporaryFolder &held) {
@@ -255,26 +254,15 @@ std::string WorldFiles::make_held_temporary_folder(const std::string &folder, Te
             held.error = errno;
             return "";
         }
-        const std::string lock = temporary + "/" + TemporaryFolder::kLockName;
-        held.failed = lock;
-        held.fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (held.fd < 0) {
-            held.error = errno;
-            if (held.error == ENOENT) continue;
-            remove_tree(temporary);
-            return "";
-        }
-        if (!vxp::lock_file(held.fd, lock)) {
-            held.error = errno;
-            held.release();
-            if (held.error == EWOULDBLOCK) continue;
-            // The file system refuses the lock: the folder this save made goes with it.
-            remove_tree(temporary);
-            return "";
-        }
-        struct stat st {};
-        if (::fstat(held.fd, &st) == 0 && st.st_nlink > 0) return temporary;
-        held.release();
+        vxp::step_failure why;
+        if (held.lock.take(temporary + "/" + TemporaryFolder::kLockName, {.remove_at_release = false, .mode = 0600}, why) == 0)
+            return temporary;
+        held.failed = why.path;
+        held.error = why.error;
+        if (why.error == ENOENT || why.error == EWOULDBLOCK || why.error == EAGAIN) continue;
+        // The file system refuses the lock: the folder this save made goes with it.
+        remove_tree(temporary);
+        return "";
     }
     held.failed = folder;
     held.error = EAGAIN;
@@ -290,17 +278,16 @@ void WorldFiles::remove_unheld_temporary_folders(const std::string &folder) {
         // tells nothing. Only a folder itself is looked into, never a link to one.
         if (!entry.is_folder || entry.name.rfind(kTemporaryPrefix, 0) != 0) continue;
         const std::string path = base + "/" + entry.name;
-        const std::string lock = path + "/" + TemporaryFolder::kLockName;
         TemporaryFolder other;
-        other.fd = ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (other.fd < 0) {
+        vxp::step_failure why;
+        if (other.lock.take(path + "/" + TemporaryFolder::kLockName, {.create = false, .remove_at_release = false}, why) ==
+            0) {
+            remove_tree(path);
+        } else if (why.error == ENOENT) {
             // A save makes its lock file first thing: without one the folder is empty (of a save
             // killed at once), or its save is about to lock it and goes on only if it is there.
-            if (errno == ENOENT) vxp::remove_folder(path);
-            continue;
+            vxp::remove_folder(path);
         }
-        if (!vxp::lock_file(other.fd, lock)) continue;
-        remove_tree(path);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <vxplatform/file_lock.h>
 #include <vxplatform/file_steps.h>
 #include <vxplatform/save_lock.h>
 
@@ -89,7 +90,7 @@ private:
     struct TemporaryFolder {
         // The file in the folder the lock is held on (the engine never writes a dot name there).
         static constexpr const char *kLockName = ".braxel-save.lock";
-        int fd = -1;
+        vxp::file_lock lock;
         int error = 0;
         std::string failed;  // the path the error is of
         TemporaryFolder() = default;

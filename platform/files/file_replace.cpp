@@ -593,13 +593,14 @@ int replace(const std::vector<piece> &pieces, const save_lock &lock, failure &wh
 
 int replace(const std::vector<piece> &pieces, failure &why) { return replace(pieces, save_lock(), why); }
 
-int settle_interrupted(const std::string &first_target, failure &why) {
+int settle_interrupted(const std::string &first_target, failure &why, const save_lock *held) {
     // Under the set's lock, or not at all while a save of it runs: its files are its own. Where
     // no lock can be had (a folder this process cannot write, a file system that refuses locks)
     // no save can be running either, and a journal is settled as far as the folder lets.
     save_lock lock;
     failure refused;
-    if (lock_save(first_target, lock, refused) != 0 && refused.error == EWOULDBLOCK) return 0;
+    const bool lent = held && held->guards(first_target);
+    if (!lent && lock_save(first_target, lock, refused) != 0 && refused.error == EWOULDBLOCK) return 0;
     // Nor while another save puts files into its folder (a folder that cannot be locked is left to
     // the lock of the file, as before).
     const std::string file = resolved_target(first_target);
@@ -608,12 +609,13 @@ int settle_interrupted(const std::string &first_target, failure &why) {
         return 0;
     const int result = settle_journal(first_target, lock, false, why);
     // What killed or failed saves of the set left goes, save by save where none runs.
-    if (result == 0 && lock.held()) {
+    if (result == 0 && (lent || lock.held())) {
         const std::string top = resolved_target(first_target);
         const std::string name = name_of(first_target), file_name = name_of(top);
         auto of_this_set = [&](std::string_view n) { return of_the_set(n, name) || of_the_set(n, file_name); };
-        sweep(folder_of(top), of_this_set, lock.file());
-        if (folder_of(top) != folder_of(first_target)) sweep(folder_of(first_target), of_this_set, lock.file());
+        const std::string &own = lent ? held->file() : lock.file();
+        sweep(folder_of(top), of_this_set, own);
+        if (folder_of(top) != folder_of(first_target)) sweep(folder_of(first_target), of_this_set, own);
     }
     return result;
 }
@@ -625,13 +627,21 @@ std::string remove_leftovers(const std::string &folder, const std::function<bool
 int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target, save_lock &lock,
             failure &why) {
     // The lock is this save's until it lets it go. Another save of the same file running refuses
-    // it at once.
-    if (lock_save(first_target, lock, why) != 0) return -1;
+    // it at once. One its caller took and lent it stays the caller's, whatever befalls.
+    const bool lent = lock.guards(first_target);
+    const auto let_go = [&] { lent ? lock.release_folders() : lock.release(); };
+    if (!lent && lock_save(first_target, lock, why) != 0) return -1;
     // So are the locks of the folders it puts files into, taken before anything is settled or
     // swept there.
     const std::string file = resolved_target(first_target);
     const std::vector<std::string> folders = {folder_of(file), folder_of(first_target)};
-    if (hold_folders(folders, lock, false, file, why) != 0) {
+    if (lent && hold_folders(folders, lock, false, file, why) != 0) {
+        // (The caller's lock is of a file no other save into the folders waits for.)
+        if (why.error != EWOULDBLOCK || hold_folders(folders, lock, true, file, why) != 0) {
+            let_go();
+            return -1;
+        }
+    } else if (!lent && hold_folders(folders, lock, false, file, why) != 0) {
         lock.release();
         if (why.error != EWOULDBLOCK) return -1;
         // Another save puts files into one of them: this one waits for its end, holding nothing
@@ -642,7 +652,7 @@ int prepare(const std::string &first_target, const std::function<bool(std::strin
         lock.take_folders_of(waited);
     }
     if (settle_journal(first_target, lock, true, why) != 0) {
-        lock.release();
+        let_go();
         return -1;
     }
     // The save's own files lie beside the file the user named (for a link, beside the file it
@@ -655,7 +665,7 @@ int prepare(const std::string &first_target, const std::function<bool(std::strin
         if (blocked.empty()) blocked = beside;
     }
     if (blocked.empty()) return 0;
-    lock.release();
+    let_go();
     const int error = in_the_way(blocked);
     why = in_the_way_failure(file_step::remove, blocked, error ? error : EEXIST, true);
     return -1;

@@ -218,9 +218,9 @@ bool sync_file_system(const std::string &folder, const std::vector<std::string> 
     return synced_through(folder, O_DIRECTORY, ::syncfs, file_step::sync_folder);
 }
 
-bool lock_file(int fd, const std::string &path) {
+bool lock_file(int fd, const std::string &path, bool wait) {
     if (!allowed(file_step::lock, path)) return false;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    while (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0)
         if (errno != EINTR) return failed(file_step::lock, path);
     return true;
 }

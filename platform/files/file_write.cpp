@@ -215,7 +215,13 @@ files_beside::~files_beside() {
     let_go();
 }
 
-void files_beside::let_go() { lock_.release(); }
+void files_beside::let_go() {
+    if (!options_.held) return lock_.release();
+    // A lent lock goes back to its owner, without the folders taken for the put.
+    lock_.release_folders();
+    *options_.held = std::move(lock_);
+    options_.held = nullptr;
+}
 
 int files_beside::failed(const fr::failure &why, put_stage stage) {
     stage_ = stage;
@@ -225,6 +231,7 @@ int files_beside::failed(const fr::failure &why, put_stage stage) {
 
 int files_beside::write(const std::vector<file_to_put> &files, const put_options &options, fr::failure &why) {
     options_ = options;
+    options_.held = nullptr;  // (till the lent lock is taken over)
     if (files.empty()) return 0;
     if (!pieces_.empty() || !straight_.empty() || (options.how == placing::only_new && files.size() > 1))
         return failed({file_step::create, files.front().target, EINVAL}, put_stage::prepare);
@@ -239,7 +246,14 @@ int files_beside::write(const std::vector<file_to_put> &files, const put_options
         auto is_target = [&](std::string_view n) {
             return std::any_of(targets.begin(), targets.end(), [&](const std::string &t) { return fr::name_of(t) == n; });
         };
-        if (fr::prepare(targets.front(), is_target, lock_, why) != 0) return failed(why, put_stage::prepare);
+        if (options.held && options.held->guards(targets.front())) {
+            lock_ = std::move(*options.held);
+            options_.held = options.held;
+        }
+        if (fr::prepare(targets.front(), is_target, lock_, why) != 0) {
+            let_go();
+            return failed(why, put_stage::prepare);
+        }
     }
     put_stage stage = put_stage::prepare;
     const bool straight = options.guard == guarding::own_folder_straight && options.how == placing::replace;
@@ -339,7 +353,7 @@ bool write_beside(const std::string &target, bool named, const file_writer &writ
     return write_temporary(target, write, guarding::user_file, named, "", written, why, stage);
 }
 
-bool replace_file_with(const std::string &path, std::string_view bytes, fr::failure &why) {
+bool replace_file_with(const std::string &path, std::string_view bytes, fr::failure &why, fr::save_lock *held) {
     const std::string file = file_named_by(path);
     if (const int refused = replace_refusal(file)) {
         why = file_replace::shared::refusal_failure(path, refused);
@@ -348,7 +362,7 @@ bool replace_file_with(const std::string &path, std::string_view bytes, fr::fail
     const file_writer write = [&](int fd, const std::string &temporary) {
         return write_bytes(fd, bytes.data(), bytes.size(), temporary) ? 0 : errno;
     };
-    const bool written = put_files({{path, write}}, {}, why) == 0;
+    const bool written = put_files({{path, write}}, {.held = held}, why) == 0;
     // The caller knows the file by the name it gave: a step on the file or on its temporary file
     // is said of that name. Other names (a folder in the way of an aside copy, a folder that
     // would not sync) are said as they are.

@@ -7,7 +7,7 @@
 
 namespace vxp {
 
-void settle_kept_file(const std::string &path) {
+void settle_kept_file(const std::string &path, const file_replace::save_lock *held) {
     static std::mutex settling;
     static std::set<std::string> settled;
     if (path.empty()) return;
@@ -15,7 +15,7 @@ void settle_kept_file(const std::string &path) {
     const std::lock_guard<std::mutex> guard(settling);
     if (!settled.insert(path).second) return;
     file_replace::failure ignored;
-    file_replace::settle_interrupted(path, ignored);
+    file_replace::settle_interrupted(path, ignored, held);
 }
 
 }  // namespace vxp

@@ -114,8 +114,9 @@ VXP_API int replace(const std::vector<piece> &pieces, failure &why);
 // stem of the name given or of the file it names) left. 0 (nothing to undo, undone, or a save of
 // it is running); -1 when a step failed or the journal cannot be read (EBADMSG: it stays, with
 // every aside copy). Where no lock can be had (a folder this process cannot write) only a journal
-// is settled, as far as the folder lets.
-VXP_API int settle_interrupted(const std::string &first_target, failure &why);
+// is settled, as far as the folder lets. A caller that holds the save's lock of the set (lock_save)
+// lends it as `held`.
+VXP_API int settle_interrupted(const std::string &first_target, failure &why, const save_lock *held = nullptr);
 // Removes every temporary file, aside copy, journal and lock file in `folder` left by saves of the
 // targets whose file names `is_target` accepts, except those of a target whose save is running
 // (it holds its lock). The path of an aside or journal name that is not a plain file (the first
@@ -129,7 +130,9 @@ VXP_API std::string remove_leftovers(const std::string &folder,
 // them go: its end, or release);
 // or -1 with `lock` holding nothing when the lock cannot be taken (step lock: EWOULDBLOCK while
 // another save of the target runs, in this process or another), the interrupted one cannot be
-// settled or a folder takes an aside or journal name (the save must not go on over it).
+// settled or a folder takes an aside or journal name (the save must not go on over it). A `lock`
+// that already guards the first target is its caller's, lent (lock_save): it is neither taken
+// again nor let go, and only the folders' locks go with a failure.
 VXP_API int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
                     save_lock &lock, failure &why);
 

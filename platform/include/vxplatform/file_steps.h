@@ -105,10 +105,10 @@ VXP_API bool sync_folder(const std::string &folder);
 // (sync_file) and of each folder as for sync_folder, and the first it refuses fails the whole.
 VXP_API bool sync_file_system(const std::string &folder, const std::vector<std::string> &files,
                               const std::vector<std::string> &folders);
-// Takes an exclusive lock (flock) on the open file without waiting: EWOULDBLOCK while another
-// open of it holds one; another errno where the file system refuses locks (some network ones
-// lock only files open for writing, and refuse the rest).
-VXP_API bool lock_file(int fd, const std::string &path);
+// Takes an exclusive lock (flock) on the open file, without waiting unless `wait`: EWOULDBLOCK
+// while another open of it holds one; another errno where the file system refuses locks (some
+// network ones lock only files open for writing, and refuse the rest).
+VXP_API bool lock_file(int fd, const std::string &path, bool wait = false);
 
 // mkdtemp: the pattern's XXXXXX become the name of the new folder (mode 0700).
 VXP_API bool make_temporary_folder(std::string &pattern);

@@ -80,6 +80,9 @@ struct put_options {
     // For one file: the pattern (XXXXXX at its end) of its temporary file, where it is not
     // file_replace::temporary_pattern of the target (a journal's, which its readers know by name).
     std::string temporary;
+    // The save's lock of the first target (a user's file), taken by the caller (lock_save) and
+    // lent for the put: the writer takes none of its own and gives it back holding the same.
+    file_replace::save_lock *held = nullptr;
 };
 
 // Where a put failed, for a caller with its own words for each: before any file was written (the
@@ -171,6 +174,7 @@ VXP_API bool write_beside(const std::string &target, bool named, const file_writ
 // be replaced (see replace_refusal) is refused. True; or false with `why` naming the file (`path`
 // itself for a step on it or on its temporary file) and the error, which file_replace::failure_text
 // words, and the old file byte for byte as it was.
-VXP_API bool replace_file_with(const std::string &path, std::string_view bytes, file_replace::failure &why);
+VXP_API bool replace_file_with(const std::string &path, std::string_view bytes, file_replace::failure &why,
+                               file_replace::save_lock *held = nullptr);
 
 }  // namespace vxp

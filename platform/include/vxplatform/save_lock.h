@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "vxplatform/api.h"
+#include "vxplatform/file_lock.h"
 #include "vxplatform/file_steps.h"
 
 namespace vxp::file_replace {
@@ -32,8 +33,9 @@ class save_lock;
 // Takes the lock of a save of `first_target` into `lock` (which lets go what it held before): 0, or
 // -1 with `why` (step lock, the lock file: EWOULDBLOCK while another save of the target holds it, in
 // this process or another; the file system's reason when it refuses the lock or the file) and
-// `lock` holding nothing.
-VXP_API int lock_save(const std::string &first_target, save_lock &lock, step_failure &why);
+// `lock` holding nothing. With `wait` it waits for that other save's end instead (a writer whose
+// callers queue up for the file, as the editor's settings do).
+VXP_API int lock_save(const std::string &first_target, save_lock &lock, step_failure &why, bool wait = false);
 
 // The hold of a save's lock, owned by the save: its end (or release) removes the lock file and
 // lets the lock go. One that holds nothing is the empty one a save begins with.
@@ -46,11 +48,11 @@ public:
     save_lock(const save_lock &) = delete;
     save_lock &operator=(const save_lock &) = delete;
 
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return file_.held(); }
     // Whether it holds the lock of a save of `first_target`.
     bool guards(const std::string &first_target) const;
     // The lock file held ("" when none).
-    const std::string &file() const { return file_; }
+    const std::string &file() const { return file_.path(); }
     // Ends the hold: the lock file is removed, then let go, and so are the folders held. Nothing
     // when none is held.
     void release();
@@ -67,13 +69,12 @@ public:
     // its written files on hands their folders' locks on with them.
     void take_folders_of(save_lock &other);
     bool holds_folders() const { return !folders_.empty(); }
+    // Lets the folders go and keeps the lock of the file (a lock lent to a writer comes back so).
+    void release_folders();
 
 private:
-    friend int lock_save(const std::string &first_target, save_lock &lock, step_failure &why);
-    void release_folders();
-    int fd_ = -1;
-    int owner_ = 0;  // the process that took it (a child forked meanwhile lets go of nothing)
-    std::string file_;
+    friend int lock_save(const std::string &first_target, save_lock &lock, step_failure &why, bool wait);
+    file_lock file_;  // (a child forked meanwhile removes nothing)
     std::vector<std::pair<unsigned long long, unsigned long long>> folders_;  // device and inode
 };
 
