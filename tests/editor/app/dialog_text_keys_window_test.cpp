@@ -21,6 +21,7 @@
 #include "editor/support/clicked_group.h"
 #include "editor/support/closing_watch.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
@@ -54,14 +55,8 @@ protected:
         EXPECT_EQ(form().UndoStack->CurrIndex, history_at) << where << ": Undo or Redo ran";
     }
 
-    bool prepare() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
-        return true;
-    }
-    bool prepared = prepare();
+    // The application, the engine and the preferences come before the window.
+    bool prepared = test::start_on_the_engine(store);
     MainWindow window{store, ""};
     std::uint32_t green = 0;
     std::int32_t history_at = 0;

@@ -33,6 +33,7 @@
 #include "editor/support/clicked_group.h"
 #include "editor/support/closing_watch.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/window_mouse.h"
 #include "engine/binding_control.h"
@@ -250,14 +251,7 @@ protected:
     }
 
     // The application, the engine and the preferences come before the window.
-    bool prepare() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
-        return true;
-    }
-    bool prepared = prepare();
+    bool prepared = test::start_on_the_engine(store);
     MainWindow window{store, ""};
     std::uint32_t green = 0;
 };

@@ -21,6 +21,7 @@
 
 #include "app/main_window.h"
 #include "editor/app/braxel_process_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/world_snapshot.h"
 #include "engine/binding_control.h"
@@ -109,10 +110,7 @@ protected:
 
     // A world as the editor opens it (in this process, without plug-ins).
     test::WorldSnapshot opened(const std::string &file) {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
         MainWindow window(store, "");
         window.form().Load();
         EXPECT_TRUE(window.form().part<WorldLife>()->LoadWorld(file)) << file;

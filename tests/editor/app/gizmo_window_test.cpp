@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "editor/support/clicked_group.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/overlay_calls.h"
@@ -35,10 +36,7 @@ namespace {
 class GizmoWindowTest : public test::EditorTest {
 protected:
     GizmoWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
         vxp::clear_keys();
     }
     ~GizmoWindowTest() override { vxp::clear_keys(); }

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "editor/support/clicked_group.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
@@ -20,10 +21,7 @@ namespace {
 class KeyCommandsTest : public test::EditorTest {
 protected:
     KeyCommandsTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
         vxp::clear_keys();
     }
     ~KeyCommandsTest() override { vxp::clear_keys(); }

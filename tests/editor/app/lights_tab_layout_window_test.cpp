@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "editor/support/closing_watch.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/window_mouse.h"
 #include "engine/binding_control.h"
@@ -31,10 +32,7 @@ constexpr int kLightsTab = 5;
 class LightsTabLayoutWindowTest : public test::EditorTest {
 protected:
     LightsTabLayoutWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
     }
 };
 

@@ -19,6 +19,7 @@
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/window_mouse.h"
 #include "engine/binding_control.h"
@@ -39,10 +40,7 @@ namespace tex = engine::textures;
 class MapNewOneFileWindowTest : public test::EditorTest {
 protected:
     MapNewOneFileWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
     }
 
     static std::vector<std::string> bitmap_titles() {

@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "editor/support/clicked_group.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
@@ -30,10 +31,7 @@ namespace fs = std::filesystem;
 class OpenMemoryTest : public test::EditorTest {
 protected:
     OpenMemoryTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
     }
 
     // File > Open, the dialog answered with `world`; a click on the middle of the group's top in

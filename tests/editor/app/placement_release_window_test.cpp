@@ -14,6 +14,7 @@
 #include "editor/support/clicked_group.h"
 #include "editor/support/closing_watch.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/window_mouse.h"
 #include "engine/binding_control.h"
@@ -28,10 +29,7 @@ namespace {
 class PlacementReleaseWindowTest : public test::EditorTest {
 protected:
     PlacementReleaseWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
     }
 
     // A click with the mouse button on the Placement band's button of the tool: the caption of the

@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "cameras/chase_editor.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
@@ -71,10 +72,7 @@ std::string drawn_title(QWidget *w) { return w->windowHandle() ? w->windowHandle
 class PlainNamesWindowTest : public test::EditorTest {
 protected:
     PlainNamesWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
     }
 };
 

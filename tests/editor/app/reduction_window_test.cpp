@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/world_records.h"
 #include "engine/binding_control.h"
@@ -25,10 +26,7 @@ namespace {
 class ReductionWindowTest : public test::EditorTest {
 protected:
     ReductionWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
     }
 };
 

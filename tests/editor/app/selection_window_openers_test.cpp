@@ -21,6 +21,7 @@
 #include "editor/support/clicked_group.h"
 #include "editor/support/closing_watch.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/new_level.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
@@ -48,10 +49,7 @@ struct Seen {
 class SelectionWindowOpenersTest : public test::EditorTest {
 protected:
     SelectionWindowOpenersTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
     }
     // Runs `open`; the modal window it shows is read and cancelled.
     Seen run(MainWindow &window, const std::function<void()> &open) {

@@ -20,6 +20,7 @@
 #include "app/box_handler.h"
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/window_mouse.h"
 #include "engine/binding_control.h"
@@ -41,10 +42,7 @@ namespace tex = engine::textures;
 class TextureDeleteSaveWindowTest : public test::EditorTest {
 protected:
     TextureDeleteSaveWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
     }
 
     static QTreeWidgetItem *item_named(QTreeWidget *tree, const QString &text) {

@@ -26,6 +26,7 @@
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/new_level.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
@@ -59,10 +60,7 @@ struct OneFileUi : NoFilesUi {
 class TextureMapWindowTest : public test::EditorTest {
 protected:
     TextureMapWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
     }
     // The group chosen in the groups tree, as the designer picks a placed module.
     static void choose(MainForm &form, std::uint32_t g) {

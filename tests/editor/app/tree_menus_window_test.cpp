@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "editor/support/closing_watch.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/window_mouse.h"
 #include "engine/binding_control.h"
@@ -47,10 +48,7 @@ struct Popup {
 class TreeMenusWindowTest : public test::EditorTest {
 protected:
     TreeMenusWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
         set_error_window_view(&errors);
         set_report_poster([](std::function<void()> task) { QTimer::singleShot(0, std::move(task)); });
     }

@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/new_level.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
@@ -25,10 +26,7 @@ namespace {
 class ViewWheelWindowTest : public test::EditorTest {
 protected:
     ViewWheelWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
     }
     static void click(QWidget *view) {
         const QPointF at(view->width() / 2.0, view->height() / 2.0);

@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "editor/support/clicked_group.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "support/scratch_dir.h"
 #include "engine/binding_control.h"
@@ -33,10 +34,7 @@ namespace {
 class WorkspaceSelectionTest : public test::EditorTest {
 protected:
     WorkspaceSelectionTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
     }
 };
 

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "prefs/preferences.h"
@@ -22,10 +23,7 @@ namespace {
 class EditorWindow : public test::EditorTest {
 protected:
     EditorWindow() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
+        test::start_on_the_engine(store);
         // The construction grids' axes cross at the views' centres, where these tests read colours.
         app_prefs().StartUpGrid = 0;
     }
