@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "core/groups/group.h"
+#include "core/world/world_state.h"
 #include "life/engine_life.h"
 #include "support/engine_logs.h"
 #include "vxplatform/clock.h"
 #include "vxplatform/messages.h"
+#include "vornix.h"
 
 namespace vxtest {
 
@@ -34,6 +37,20 @@ inline std::string copy_courtyard(const std::string &folder) {
             fs::copy_file(e.path(), folder + "/bitmaps/" + e.path().filename().string());
     return folder + "/courtyard.wld";
 }
+
+// The courtyard, copied into the home's "src", opened as the editor opens a world (its bitmaps
+// folder given); `root` is its top group.
+class courtyard_test : public world_test {
+protected:
+    void SetUp() override {
+        const std::string src = home.file("src");
+        copy_courtyard(src);
+        ASSERT_EQ(VORNIX_engine_load_world((src + "/courtyard.wld").c_str(), "", (src + "/bitmaps").c_str(), 4), 0);
+        root = group_find_using_name(world_lists.groups, "the_world");
+        ASSERT_NE(root, nullptr);
+    }
+    group *root = nullptr;
+};
 #endif
 
 }  // namespace vxtest

@@ -105,16 +105,8 @@ const pause_point pauses[] = {
      true},
 };
 
-class TwoSavesIntoOneFolder : public vxtest::world_test {
+class TwoSavesIntoOneFolder : public vxtest::courtyard_test {
 protected:
-    void SetUp() override {
-        const std::string src = home.file("src");
-        vxtest::copy_courtyard(src);
-        ASSERT_EQ(VORNIX_engine_load_world((src + "/courtyard.wld").c_str(), "", (src + "/bitmaps").c_str(), 4), 0);
-        root = group_find_using_name(world_lists.groups, "the_world");
-        ASSERT_NE(root, nullptr);
-    }
-
     // The world of save `k` (1 or 2): moved, and each picture's first pixel and first colour its
     // own, so that both files of every pair differ from the other save's.
     void make_version(int k) {
@@ -155,7 +147,6 @@ protected:
     }
 
     static constexpr int jbm_save = 0x1010;
-    group *root = nullptr;
 };
 
 TEST_F(TwoSavesIntoOneFolder, NeitherUndoesNorFailsTheOtherAndEveryPairIsWhole) {

@@ -168,17 +168,8 @@ const picture_format formats[] = {
     {"jbm and clr", 0x1010},
 };
 
-class WorldSavePictures : public vxtest::world_test {
+class WorldSavePictures : public vxtest::courtyard_test {
 protected:
-    void SetUp() override {
-        const std::string src = home.file("src");
-        vxtest::copy_courtyard(src);
-        // As the editor opens a world.
-        ASSERT_EQ(VORNIX_engine_load_world((src + "/courtyard.wld").c_str(), "", (src + "/bitmaps").c_str(), 4), 0);
-        root = group_find_using_name(world_lists.groups, "the_world");
-        ASSERT_NE(root, nullptr);
-    }
-
     int save(const std::string &path, int flags) { return VORNIX_engine_save(path.c_str(), root->handle, flags); }
 
     // The world somewhat moved, so that every file of the next save differs from the last one's.
@@ -218,7 +209,6 @@ protected:
     }
 
     static constexpr int jbm_save = 0x1010;
-    group *root = nullptr;
 };
 
 // The positions a row fails at: the first file the save writes, a middle and the last picture,
