@@ -450,7 +450,7 @@ int pictures_placed(const char *placed_as) {
         // The file as it lies once in place (its rename changed its change time): a load takes
         // the bitmap for it while it lies so.
         const std::string placed = folder + "/" + *found;
-        bitmap_texture_mark_file(t, placed, w.fingerprint, picture_file_identity::of_file(placed));
+        bitmap_texture_mark_file(t, placed, w.fingerprint, file_identity::of_file(placed));
     }
     placing.pending.clear();
     placing.pending_for.clear();
