@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -77,11 +78,13 @@ void grow_box(double *box_min, double *box_max, const double *box) {
 
 bool polygon_in_world(const polygon *p) { return module_holding_polygon(world_lists.modules, p) != nullptr; }
 
-}  // namespace
+// The last save for placing while its files wait to be put in place: its caller then says so, and
+// what it wrote marks its bitmaps. None once that was said, or when the last such save failed.
+std::optional<pictures_for_placing> waiting_to_be_placed;
 
-namespace vornix_impl {
-
-int VORNIX_engine_save(const char *export_name, const char *file_name, vornix_handle group_handle, int save_flags) {
+// A save with its checks and messages, for placing or not.
+int checked_save(const char *export_name, const char *file_name, vornix_handle group_handle, int save_flags,
+                 pictures_for_placing *placing) {
     if (world_guard(export_name)) return -1;
     const std::string name = export_name;
     if (!file_name) {
@@ -113,17 +116,26 @@ int VORNIX_engine_save(const char *export_name, const char *file_name, vornix_ha
     }
     group *g = nullptr;
     if (group_handle != 0 && !(g = checked_record<group>(group_handle, export_name))) return -1;
-    const int result = engine_save(file_name, g, save_flags);
+    const int result = engine_save(file_name, g, save_flags, placing);
     destroy_log_window();
     return result;
+}
+
+}  // namespace
+
+namespace vornix_impl {
+
+int VORNIX_engine_save(const char *export_name, const char *file_name, vornix_handle group_handle, int save_flags) {
+    return checked_save(export_name, file_name, group_handle, save_flags, nullptr);
 }
 
 int VORNIX_engine_save_for_placing(const char *export_name, const char *file_name, vornix_handle group_handle,
                                    int save_flags, const char *placed_as) {
     if (!placed_as) return VORNIX_engine_save(export_name, file_name, group_handle, save_flags);
-    save_for_placing placing(placed_as);
-    const int result = VORNIX_engine_save(export_name, file_name, group_handle, save_flags);
-    if (result != 0) placing.failed();
+    waiting_to_be_placed.reset();
+    pictures_for_placing placing{native_path(placed_as), {}};
+    const int result = checked_save(export_name, file_name, group_handle, save_flags, &placing);
+    if (result == 0) waiting_to_be_placed = std::move(placing);
     return result;
 }
 
@@ -132,7 +144,10 @@ int VORNIX_engine_saved_files_placed(const char *export_name, const char *placed
         reportf("%s: got a NULL file_name !\n", export_name);
         return -1;
     }
-    return pictures_placed(placed_as);
+    if (!waiting_to_be_placed || waiting_to_be_placed->placed_as != native_path(placed_as)) return -1;
+    pictures_placed(*waiting_to_be_placed);
+    waiting_to_be_placed.reset();
+    return 0;
 }
 
 int VORNIX_engine_settle_interrupted_save(const char *export_name, const char *file_name) {

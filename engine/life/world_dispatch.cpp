@@ -77,7 +77,7 @@ int engine_read_world_design(const char *folder, const char *file_name, int *) {
     return -1;
 }
 
-int engine_save(const char *path, group *g, int flags) {
+int engine_save(const char *path, group *g, int flags, pictures_for_placing *placing) {
     if (!path) return -1;
     const std::string extension = extension_of(path);
     log_window_set_progress_caption("Calculating points' normal");
@@ -85,15 +85,15 @@ int engine_save(const char *path, group *g, int flags) {
     log_window_set_progress_caption("Saving");
     if (is(extension, "wld")) {
         const std::string without = std::string(path, std::string(path).size() - extension.size() - 1);
-        return engine_save_wld_format(without.c_str(), extension.c_str(), g, flags);
+        return engine_save_wld_format(without.c_str(), extension.c_str(), g, flags, placing);
     }
     if ((is_binary(extension) || is(extension, "x")) && settle_before_save(path) != 0) return -1;
-    if (is_binary(extension)) return engine_save_binary_world(path, g, flags);
+    if (is_binary(extension)) return engine_save_binary_world(path, g, flags, placing);
     if (is(extension, "x")) {
         // The bitmaps go beside the mesh, in the folder of the file itself, before it: those this
         // save made go again when the mesh fails, and those that replace older ones go in with it.
         made_files pictures;
-        if ((flags & SAVE_BITMAPS_MASK) && engine_save_used_bitmaps(g, path, flags, 0, &pictures) != 0) return -1;
+        if ((flags & SAVE_BITMAPS_MASK) && engine_save_used_bitmaps(g, path, flags, 0, &pictures, placing) != 0) return -1;
         if (engine_save_directX_format(path, g, &pictures) != 0) {
             pictures.take_back();
             return -1;

@@ -2,14 +2,16 @@
 // Choosing the reader and the writer of a world file by the extension of its name.
 
 struct group;
+struct pictures_for_placing;
 
 // Reads the design `file_name` (relative to `folder` unless absolute) into the world's lists.
 // 0, or -1 (reported).
 int engine_read_world_design(const char *folder, const char *file_name, int *result_slot);
 
 // Saves the group (the editor passes its root group) to `path` in the format of its extension,
-// with the save flags. 0, or -1 (reported); a failed save leaves the old files whole.
-int engine_save(const char *path, group *g, int flags);
+// with the save flags. 0, or -1 (reported); a failed save leaves the old files whole. `placing`: a
+// save for placing (bitmap_save.h), which its pictures are written for.
+int engine_save(const char *path, group *g, int flags, pictures_for_placing *placing = nullptr);
 
 // The save flags the writers look at.
 enum save_flag : int {

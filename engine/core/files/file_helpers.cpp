@@ -38,13 +38,6 @@ int failed(const char *what, const vxp::file_replace::failure &why) {
     return -1;
 }
 
-// The folder of unsynced_writes_below ("" while none lives), with a "/" at its end.
-std::string unsynced_folder;
-
-bool below_unsynced_folder(const std::string &target) {
-    return !unsynced_folder.empty() && target.compare(0, unsynced_folder.size(), unsynced_folder) == 0;
-}
-
 // The writer's words for a failure where the put says it failed: a temporary file that cannot be
 // made, one that cannot be written whole (and, in a folder of the engine's own, put in place).
 const char *words_for(vxp::put_stage stage, const vxp::file_replace::failure &why, bool own_folder) {
@@ -59,25 +52,20 @@ const char *words_for(vxp::put_stage stage, const vxp::file_replace::failure &wh
 
 // Puts the files in place through the platform's writer (vxp::files_beside), the first target as the
 // user named it and the others beside the file it names. The files of the engine's scratch folder
-// are never the user's data (they are read and removed by the engine itself), and those below the
-// folder of unsynced_writes_below are synced and put in place by its owner: they go in without the
-// save's lock and without a sync. Nothing reads the latter folder before its owner puts its files in
-// place, and its owner removes it when the save fails: a file new there is written straight under
-// its name, with the mode of a new file (as is every file there, which the owner relies on). 0 when the files are in place; 1 when `only_new` found a file of
-// that name there (it stays, and nothing was written); -1 (reported, naming the file and the
-// reason; errno set) with every target as it was.
+// are never the user's data (they are read and removed by the engine itself): they go in without
+// the save's lock and without a sync; so do the files of a folder of the caller's own (`own_folder`,
+// see save_memories_to_own_folder), a file new there written straight under its name. 0 when the
+// files are in place; 1 when `only_new` found a file of that name there (it stays, and nothing was
+// written); -1 (reported, naming the file and the reason; errno set) with every target as it was.
 // `with`: files written beside their targets before (their targets as given), put in place with
 // the files as one set; their temporary files are gone however it ends.
 int put_in_place(const std::vector<vxp::file_to_put> &files, vxp::placing how,
-                 std::vector<vxp::file_replace::piece> with = {}) {
+                 std::vector<vxp::file_replace::piece> with = {}, bool own_folder = false) {
     vxp::put_options options;
     options.how = how;
-    auto all_of = [&](auto &&is) {
-        return std::all_of(files.begin(), files.end(), [&](const vxp::file_to_put &f) { return is(f.target); });
-    };
-    if (with.empty() && all_of(below_unsynced_folder))
+    if (own_folder)
         options.guard = vxp::guarding::own_folder_straight;
-    else if (with.empty() && all_of([](const std::string &t) { return in_scratch_folder(t) || below_unsynced_folder(t); }))
+    else if (with.empty() && std::all_of(files.begin(), files.end(), [](const vxp::file_to_put &f) { return in_scratch_folder(f.target); }))
         options.guard = vxp::guarding::own_folder;
     vxp::files_beside waiting;
     waiting.add(std::move(with));
@@ -153,13 +141,6 @@ int mem2file(std::FILE *file, const void *buffer, std::size_t size) {
     return 0;
 }
 
-unsynced_writes_below::unsynced_writes_below(const std::string &folder) : before_(unsynced_folder) {
-    unsynced_folder = native_path(folder.c_str());
-    if (unsynced_folder.empty() || unsynced_folder.back() != '/') unsynced_folder += '/';
-}
-
-unsynced_writes_below::~unsynced_writes_below() { unsynced_folder = before_; }
-
 int save_memory_to_new_file(const char *path, const void *buffer, std::size_t size) {
     if (!path || !*path || (!buffer && size)) return -1;
     return put_in_place({{native_path(path), bytes_of(buffer, size)}}, vxp::placing::only_new);
@@ -201,6 +182,15 @@ int save_memories_to_files(const std::vector<memory_to_file> &files) {
     }
     if (puts.empty()) return 0;
     return put_in_place(puts, vxp::placing::replace);
+}
+
+int save_memories_to_own_folder(const std::vector<memory_to_file> &files) {
+    std::vector<vxp::file_to_put> puts;
+    for (const memory_to_file &f : files) {
+        if (!f.path || !*f.path || (!f.bytes && f.size)) return -1;
+        puts.push_back({native_path(f.path), bytes_of(f.bytes, f.size)});
+    }
+    return puts.empty() ? 0 : put_in_place(puts, vxp::placing::replace, {}, true);
 }
 
 int write_memories_beside(const std::vector<memory_to_file> &files, made_files &made) {

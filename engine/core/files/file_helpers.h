@@ -54,20 +54,13 @@ int write_memories_beside(const std::vector<memory_to_file> &files, made_files &
 // save_memory_to_file, with the replacements `with` holds going in together with the file as one
 // set, or none of them. Their temporary files are gone however it ends.
 int save_memory_to_file_with(const char *path, const void *buffer, std::size_t size, made_files &with);
-// While one lives, the writers above put what they write below its folder (a folder of a save's
-// own that nothing else writes in, whose caller syncs the files together and puts them in place
-// itself) in with a plain rename: without the lock and the sweep that guard a user's file, and
-// without syncing each file on its own. Every step is still checked.
-class unsynced_writes_below {
-public:
-    explicit unsynced_writes_below(const std::string &folder);
-    ~unsynced_writes_below();
-    unsynced_writes_below(const unsynced_writes_below &) = delete;
-    unsynced_writes_below &operator=(const unsynced_writes_below &) = delete;
-
-private:
-    std::string before_;
-};
+// Files of a folder of the caller's own (a save's, that nothing else writes in nor reads before its
+// owner syncs the files together and puts them in place, or removes the folder when the save
+// fails): they go in together, without the lock and the sweep that guard a user's file and without
+// a sync of their own; a file new there is written straight under its name, with the mode of a new
+// file (as is every file there). Every step is still checked. 0, or -1 (reported, errno set) with
+// the names free again.
+int save_memories_to_own_folder(const std::vector<memory_to_file> &files);
 // Writes to an open file; a short write is reported and gives -1.
 int mem2file(std::FILE *file, const void *buffer, std::size_t size);
 // The file's modification time in seconds since the epoch, -1 when it cannot be read.

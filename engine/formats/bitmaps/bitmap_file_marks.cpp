@@ -127,29 +127,8 @@ void bitmap_texture_fetch_ahead(const bitmap_texture *t) {
     if (t->file_marks) __builtin_prefetch(t->file_marks);
 }
 
-picture_file_identity picture_file_identity::of(const struct stat &st) {
-    picture_file_identity id;
-    id.known = true;
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
-    id.size = st.st_size;
-    id.changed = st.st_ctim;
-    return id;
-}
-
-picture_file_identity picture_file_identity::of_file(const std::string &path) {
-    struct stat st;
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
-    return of(st);
-}
-
-bool picture_file_identity::same_as(const picture_file_identity &o) const {
-    return known && o.known && device == o.device && inode == o.inode && size == o.size &&
-           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-}
-
 void bitmap_texture_mark_file(bitmap_texture *t, const std::string &path, std::uint64_t fingerprint,
-                              const picture_file_identity &file) {
+                              const file_identity &file) {
     if (!t || path.empty()) return;
     const std::string_view folder = folder_part(path), title = title_part(path);
     bitmap_file_mark **at = &t->file_marks;
@@ -238,7 +217,7 @@ bool bitmap_texture_file_marked(const bitmap_texture *t, const std::string &path
     if (!t) return false;
     for (const bitmap_file_mark *m = t->file_marks; m; m = m->next)
         if (m->fingerprint == fingerprint && path == m->path)
-            return m->file.same_as(picture_file_identity::of_file(path));
+            return m->file.same_as(file_identity::of_file(path));
     return false;
 }
 

@@ -6,39 +6,21 @@
 // fingerprint still equals the mark's: nothing was drawn into the pixels nor a palette colour
 // changed since, by the editor or by a plug-in writing through the exports. Reads of the pixels
 // change nothing. A duplicate (a resampled copy, a light map) starts without marks.
-#include <sys/types.h>
-
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/files/file_identity.h"
+
 struct bitmap_texture;
-struct stat;
-
-// A file as it lies: a copy over it, even one that keeps its modification time (as an unzip or a
-// `cp -p` leaves it), or a rename of another file in its place, changes at least one of these.
-struct picture_file_identity {
-    bool known = false;  // false: the file could not be looked at; it then stands for no file
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec changed{};  // the change time, which no program sets
-
-    static picture_file_identity of(const struct stat &st);
-    // The file at `path` as it lies now (unknown when it cannot be looked at).
-    static picture_file_identity of_file(const std::string &path);
-    // Both known, and of the same file as it lay.
-    bool same_as(const picture_file_identity &other) const;
-};
 
 struct bitmap_file_mark {
     bitmap_file_mark *next;
     char *path;  // the file, its folder's links and dots resolved (j_alloc'd)
     std::uint64_t fingerprint;
-    picture_file_identity file;  // the file as it lay when read, or once put in place by a save
+    file_identity file;  // the file as it lay when read, or once put in place by a save
 };
 
 // The fingerprint of what the bitmap's files hold; the same bitmap gives the same value.
@@ -52,7 +34,7 @@ void bitmap_texture_fetch_ahead(const bitmap_texture *bitmap);
 // its bytes were read, or once the save put it in place. A mark of a file with the same title in the
 // same folder (any picture kind) gives way to it; the oldest marks beyond a few go.
 void bitmap_texture_mark_file(bitmap_texture *bitmap, const std::string &path, std::uint64_t fingerprint,
-                              const picture_file_identity &file);
+                              const file_identity &file);
 
 // Whether files are still there as regular files, for a save that asks about many in one folder:
 // the first few are looked up one by one, the rest in one listing of the folder (a lit level's

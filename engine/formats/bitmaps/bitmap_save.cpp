@@ -96,20 +96,6 @@ unsigned char *make_winbmp(const bitmap_file_image &f) {
     return image;
 }
 
-// The save for placing that runs (see save_for_placing), and what the last one wrote.
-struct placing_record {
-    bool running = false;
-    std::string placed_as;  // the world file the files go in place of
-    struct written {
-        vornix_handle bitmap;
-        std::string file;  // where its picture lies once placed
-        std::uint64_t fingerprint;
-    };
-    std::vector<written> pending;
-    std::string pending_for;  // the placed_as of `pending`; "" when there is nothing to mark
-};
-placing_record placing;
-
 // The flags of one bitmap: SAVE_JPEG_UNLESS_TRANSPARENT chooses its kinds by its transparent index.
 int flags_of(const bitmap_texture *bitmap, int flags) {
     if (!(flags & SAVE_JPEG_UNLESS_TRANSPARENT)) return flags;
@@ -132,6 +118,70 @@ bool used_by_animation(const bitmap_texture *t, bool only_flagged) {
 bool used_by_background(const bitmap_texture *t, bool only_flagged) {
     return background_bitmaps.count_using && background_bitmaps.count_using(t, only_flagged) > 0;
 }
+
+// One bitmap a save writes, and the kinds of its files (save flags).
+struct picture_to_write {
+    bitmap_texture *bitmap;
+    int kinds;
+    std::string title;              // for placing: its files' title (else the bitmap's, taken when written)
+    std::uint64_t fingerprint = 0;  // for placing: what its files hold
+};
+
+// The bitmaps a save writes and the kinds of each, decided before anything is written: those the
+// group's polygons show and (unless the flags ask for those alone) those an animation or a
+// background uses. A save for placing (`placed_folder`: the folder its pictures will lie in) leaves
+// out a bitmap while a file of its title there still holds it as it is (an unchanged JPEG is not
+// encoded again, losing quality at every save, nor any picture written for nothing), and writes any
+// other in every picture kind of which that folder has a file of its title too, so that each of
+// those is replaced and a load finds the new picture whichever it reads.
+std::vector<picture_to_write> pictures_to_write(const group *g, int flags, const std::string *placed_folder) {
+    // The polygons are walked once rather than once for every bitmap (a lit level has a light map
+    // per polygon); a polygon's animation is asked bitmap by bitmap.
+    std::unordered_set<const bitmap_texture *> shown;
+    bool animated = false;
+    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
+        const polygon_rare &rare = p->rare();
+        shown.insert(p->bitmap);
+        shown.insert(rare.second_bitmap);
+        animated = animated || rare.anim;
+    }
+    const bool only_flagged = flags & SAVE_ONLY_FLAGGED_USERS;
+    regular_files_there still_there;
+    std::optional<folder_names> there;  // listed at the first picture written: one that writes none lists no folder
+    std::vector<picture_to_write> pictures;
+    for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
+        if (placed_folder) bitmap_texture_fetch_ahead(t->next);
+        const bool used = shown.count(t) || (animated && group_is_bitmap_used(g, t) != 0);
+        if (!used && ((flags & SAVE_ONLY_GROUP_BITMAPS) ||
+                      (!used_by_animation(t, only_flagged) && !used_by_background(t, only_flagged))))
+            continue;
+        if (!placed_folder) {
+            pictures.push_back({t, flags, {}, 0});
+            continue;
+        }
+        picture_to_write p{t, flags_of(t, flags) & ~SAVE_JPEG_UNLESS_TRANSPARENT, title_of(t->image.name),
+                           bitmap_texture_fingerprint(t)};
+        if (bitmap_texture_file_holds(t, *placed_folder, p.title, p.fingerprint, &still_there)) continue;
+        if (!there) there.emplace(*placed_folder);
+        if (there->taken(p.title + ".bmp")) p.kinds |= SAVE_BMP;
+        if (there->taken(p.title + ".jpg")) p.kinds |= SAVE_JPEG;
+        pictures.push_back(std::move(p));
+    }
+    return pictures;
+}
+
+// The folder the pictures of a save for placing will lie in: the one of the world file it goes in
+// place of (its "bitmaps" sub-folder for a save into one), links and dots resolved.
+std::string placed_pictures_folder(const std::string &placed_as, bool into_bitmaps_folder) {
+    char placed[longest_path] = "";
+    str_get_directory(placed, sizeof placed, placed_as.c_str());
+    if (!into_bitmaps_folder) return real_folder_path(placed);
+    return real_folder_path(*placed ? std::string(placed) + "/bitmaps" : "bitmaps");
+}
+
+// The file of those of `kinds` that a load reads: the BMP where there is one (a JPEG beats it only
+// when strictly newer), else the JPEG, else the .jbm.
+const char *kind_read(int kinds) { return (kinds & SAVE_BMP) ? ".bmp" : (kinds & SAVE_JPEG) ? ".jpg" : ".jbm"; }
 
 }  // namespace
 
@@ -255,20 +305,11 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         now_there(path);
         if (r.made) r.made->add_file(path);
     };
-    vxp::forget_failed_step();
-    if ((flags & (SAVE_BMP | SAVE_JPEG)) && !picture) return fail(base + ((flags & SAVE_BMP) ? ".bmp" : ".jpg"), false);
-    if (flags & SAVE_BMP) {
-        const std::string path = base + ".bmp";
-        if (taken(path)) {
-            ++r.kept;
-        } else if (winbmp_write_file(path.c_str(), picture) != 0) {
-            reportf("engine_save_bitmaps: failed converting jbm to bmp\n");
-            return fail(path);
-        } else {
-            made(path);
-        }
-    }
-    if (flags & SAVE_JPEG) {
+    // A save for placing writes into a folder of its own.
+    auto into_own_folder = [](const std::string &path, const void *bytes, std::size_t size) {
+        return save_memories_to_own_folder({{path.c_str(), bytes, size}});
+    };
+    auto write_jpeg = [&] {
         // The JPEG is made from the bitmap itself, never from a .bmp of that name that was there.
         const std::string path = base + ".jpg";
         if (taken(path)) {
@@ -276,7 +317,8 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         } else {
             unsigned long size = 0;
             unsigned char *jpeg = jpeg_encode_winbmp(picture, &size);
-            const bool written = jpeg && save_memory_to_file(path.c_str(), jpeg, size) == 0;
+            const bool written =
+                jpeg && (r.for_placing ? into_own_folder(path, jpeg, size) : save_memory_to_file(path.c_str(), jpeg, size)) == 0;
             j_free(jpeg);
             if (!written) {
                 reportf("engine_save_bitmaps: failed converting bmp to jpg ");
@@ -296,7 +338,26 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
             if (written == 1) made(filter);
             now_there(filter);
         }
+        return 0;
+    };
+    vxp::forget_failed_step();
+    if ((flags & (SAVE_BMP | SAVE_JPEG)) && !picture) return fail(base + ((flags & SAVE_BMP) ? ".bmp" : ".jpg"), false);
+    // For placing the JPEG goes first: the BMP beside it, exact, is then never the older of the two,
+    // and a load reads it.
+    if (r.for_placing && (flags & SAVE_JPEG) && write_jpeg() != 0) return -1;
+    if (flags & SAVE_BMP) {
+        const std::string path = base + ".bmp";
+        const std::size_t size = static_cast<std::size_t>(winbmp_get_file_size(picture));
+        if (taken(path)) {
+            ++r.kept;
+        } else if ((r.for_placing ? into_own_folder(path, picture, size) : winbmp_write_file(path.c_str(), picture)) != 0) {
+            reportf("engine_save_bitmaps: failed converting jbm to bmp\n");
+            return fail(path);
+        } else {
+            made(path);
+        }
     }
+    if (!r.for_placing && (flags & SAVE_JPEG) && write_jpeg() != 0) return -1;
     j_free(picture);
     picture = nullptr;
     if (flags & SAVE_JBM) {
@@ -304,18 +365,19 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         // A pair that replaces an older one is the picture's new content; one made where none was is
         // the save's to take back.
         const bool new_jbm = !taken(jbm), new_clr = !taken(clr);
-        if (r.made && r.pairs_with_main_file && !(new_jbm && new_clr) && plain_or_missing(jbm) && plain_or_missing(clr)) {
-            // The older pair is the old world's picture while the old world stands: the new one goes
-            // in with the world file, or not at all.
-            std::vector<unsigned char> jbm_bytes, clr_bytes;
-            if (!jbm_file_bytes(f.pixels, f.width, f.height, f.rgb, f.count, jbm_bytes, clr_bytes))
-                return fail(jbm, false);
-            if (write_memories_beside({{jbm.c_str(), jbm_bytes.data(), jbm_bytes.size()},
-                                       {clr.c_str(), clr_bytes.data(), clr_bytes.size()}},
-                                      *r.made) != 0)
-                return fail(jbm);
+        // The older pair is the old world's picture while the old world stands: the new one goes in
+        // with the world file, or not at all.
+        const bool with_main_file = r.made && r.pairs_with_main_file && !(new_jbm && new_clr) &&
+                                    plain_or_missing(jbm) && plain_or_missing(clr);
+        std::vector<unsigned char> jbm_bytes, clr_bytes;
+        if (!jbm_file_bytes(f.pixels, f.width, f.height, f.rgb, f.count, jbm_bytes, clr_bytes)) return fail(jbm, false);
+        // The pair goes in together: a picture never keeps its old palette with new pixels.
+        const std::vector<memory_to_file> pair{{jbm.c_str(), jbm_bytes.data(), jbm_bytes.size()},
+                                               {clr.c_str(), clr_bytes.data(), clr_bytes.size()}};
+        if (with_main_file) {
+            if (write_memories_beside(pair, *r.made) != 0) return fail(jbm);
         } else {
-            if (jbm_write_files(jbm.c_str(), f.pixels, f.width, f.height, f.rgb, f.count) != 0) return fail(jbm);
+            if ((r.for_placing ? save_memories_to_own_folder(pair) : save_memories_to_files(pair)) != 0) return fail(jbm);
             if (r.made && new_jbm) r.made->add_file(jbm);
             if (r.made && new_clr) r.made->add_file(clr);
         }
@@ -327,7 +389,8 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
     return 0;
 }
 
-int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder, made_files *made) {
+int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder, made_files *made,
+                             pictures_for_placing *placing) {
     made_files own;
     made_files &files = made ? *made : own;
     char directory[longest_path] = "";
@@ -344,102 +407,38 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
             return -1;
         }
     }
-    // Pairs that replace older ones go in with the world file, as one set: beside it, below it, or
-    // where a link of theirs or of the folder leads.
-    const bool pairs_with_world = made && !placing.running;
-    // For a save whose files go in place of others, the folder its pictures will lie in.
-    std::string destination;
-    std::optional<folder_names> there;
-    regular_files_there still_there;
-    std::optional<unsynced_writes_below> unsynced;
-    if (placing.running) {
-        char placed[longest_path] = "";
-        str_get_directory(placed, sizeof placed, placing.placed_as.c_str());
-        destination = into_bitmaps_folder ? (*placed ? std::string(placed) + "/bitmaps" : "bitmaps") : placed;
-        destination = real_folder_path(destination);
-        placing.pending.clear();
-        placing.pending_for = placing.placed_as;
-        unsynced.emplace(folder.empty() ? "." : folder);
-    }
+    // For a save for placing, the folder its pictures will lie in.
+    std::string placed;
+    if (placing) placed = placed_pictures_folder(placing->placed_as, into_bitmaps_folder);
+    const std::vector<picture_to_write> pictures = pictures_to_write(g, flags, placing ? &placed : nullptr);
     // The folder is listed once for the save, not once for every file it writes there.
     folder_names written_into(folder);
-    // The bitmaps the group's polygons show, in one walk rather than one for every bitmap (a lit
-    // level has a light map per polygon); a polygon's animation is asked bitmap by bitmap.
-    std::unordered_set<const bitmap_texture *> shown;
-    bool animated = false;
-    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
-        const polygon_rare &rare = p->rare();
-        shown.insert(p->bitmap);
-        shown.insert(rare.second_bitmap);
-        animated = animated || rare.anim;
-    }
-    for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
-        if (placing.running) bitmap_texture_fetch_ahead(t->next);
-        const bool used = shown.count(t) || (animated && group_is_bitmap_used(g, t) != 0);
-        if ((flags & SAVE_ONLY_GROUP_BITMAPS) && !used) continue;
-        const bool only_flagged = flags & SAVE_ONLY_FLAGGED_USERS;
-        if (!used && !used_by_animation(t, only_flagged) && !used_by_background(t, only_flagged)) continue;
-        int own_flags = flags;
-        std::uint64_t fingerprint = 0;
-        std::string title;
-        if (placing.running) {
-            // The file there stays while it holds the bitmap as it is: an unchanged JPEG is not
-            // encoded again, losing quality at every save, nor any picture written for nothing.
-            fingerprint = bitmap_texture_fingerprint(t);
-            title = title_of(t->image.name);
-            if (bitmap_texture_file_holds(t, destination, title, fingerprint, &still_there)) continue;
-            own_flags = flags_of(t, flags) & ~SAVE_JPEG_UNLESS_TRANSPARENT;
-            // Listed at the first picture written: a save that writes none lists no folder.
-            if (!there) there.emplace(destination);
-            if (there->taken(title + ".bmp")) own_flags |= SAVE_BMP;
-            if (there->taken(title + ".jpg")) own_flags |= SAVE_JPEG;
-        }
+    for (const picture_to_write &p : pictures) {
         bitmap_save_result result;
         result.made = &files;
-        result.pairs_with_main_file = pairs_with_world;
+        // Pairs that replace older ones go in with the world file, as one set: beside it, below
+        // it, or where a link of theirs or of the folder leads.
+        result.pairs_with_main_file = made && !placing;
+        result.for_placing = placing != nullptr;
         result.names = &written_into;
-        // For placing the JPEG goes first: the BMP beside it, exact, is then never the older of
-        // the two, and a load reads it.
-        const bool jpeg_first = placing.running && (own_flags & SAVE_JPEG) && (own_flags & (SAVE_BMP | SAVE_JBM));
-        if ((jpeg_first && engine_save_bitmaps(t, folder.c_str(), own_flags & ~(SAVE_BMP | SAVE_JBM), nullptr, &result) != 0) ||
-            engine_save_bitmaps(t, folder.c_str(), jpeg_first ? own_flags & ~SAVE_JPEG : own_flags, nullptr, &result) != 0) {
+        if (engine_save_bitmaps(p.bitmap, folder.c_str(), p.kinds, p.title.empty() ? nullptr : p.title.c_str(), &result) != 0) {
             // A world without one of its pictures is not saved: what this save made goes again.
             files.take_back();
-            placing.pending_for.clear();
             reportf("engine_save_used_bitmaps: %s; the world file was not saved\n",
                     vxp::file_replace::failure_text(result.failure).c_str());
             return -1;
         }
-        if (placing.running && result.written > 0) {
-            // The file a load reads of those written: the BMP where there is one (a JPEG beats it
-            // only when strictly newer), else the JPEG, else the .jbm.
-            const char *kind = (own_flags & (SAVE_BMP | SAVE_JPEG)) ? ((own_flags & SAVE_BMP) ? ".bmp" : ".jpg") : ".jbm";
-            placing.pending.push_back({t->handle, destination + "/" + title + kind, fingerprint});
-        }
+        if (placing && result.written > 0)
+            placing->written.push_back({p.bitmap->handle, placed + "/" + p.title + kind_read(p.kinds), p.fingerprint});
     }
     if (!made) files.keep();
     return 0;
 }
 
-save_for_placing::save_for_placing(const char *placed_as) {
-    placing.running = placed_as != nullptr;
-    placing.placed_as = placed_as ? native_path(placed_as) : std::string();
-    placing.pending.clear();
-    placing.pending_for.clear();
-}
-
-save_for_placing::~save_for_placing() { placing.running = false; }
-
-void save_for_placing::failed() {
-    placing.pending.clear();
-    placing.pending_for.clear();
-}
-
-int pictures_placed(const char *placed_as) {
-    if (!placed_as || placing.pending_for.empty() || placing.pending_for != native_path(placed_as)) return -1;
+void pictures_placed(const pictures_for_placing &placing) {
     std::string listed;
     std::optional<folder_names> names;
-    for (const placing_record::written &w : placing.pending) {
+    for (const pictures_for_placing::picture &w : placing.written) {
         bitmap_texture *t = lookup<bitmap_texture>(w.bitmap);
         // The file of that name as it lies (a file of another letter case replaced keeps its name).
         const std::size_t cut = w.file.find_last_of('/');
@@ -450,11 +449,8 @@ int pictures_placed(const char *placed_as) {
         // The file as it lies once in place (its rename changed its change time): a load takes
         // the bitmap for it while it lies so.
         const std::string placed = folder + "/" + *found;
-        bitmap_texture_mark_file(t, placed, w.fingerprint, picture_file_identity::of_file(placed));
+        bitmap_texture_mark_file(t, placed, w.fingerprint, file_identity::of_file(placed));
     }
-    placing.pending.clear();
-    placing.pending_for.clear();
-    return 0;
 }
 
 int bitmap_save_to_file(const char *caller, const bitmap_texture *bitmap, const char *file_name) {

@@ -3,6 +3,10 @@
 // The bitmap in memory is never changed by a save: the files are made from copies of its pixels
 // and palette. Every file is written to a temporary file in its folder and renamed into place; an
 // existing .bmp or .jpg of the same name is never overwritten (a .jbm pair is replaced).
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "core/files/find_file.h"
 #include "core/files/made_files.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -34,6 +38,9 @@ struct bitmap_save_result {
     // When set, the names in the folder saved into, kept up to date by the save: the folder is not
     // listed again for every file (a save of many bitmaps into one folder gives the same one).
     folder_names *names = nullptr;
+    // A save for placing (pictures_for_placing): the folder is the save's own, and every file goes
+    // in as save_memories_to_own_folder puts it; the JPEG goes first.
+    bool for_placing = false;
 };
 
 // Writes the files of one bitmap into `folder` (empty: the current folder) named by `title` (NULL:
@@ -41,39 +48,38 @@ struct bitmap_save_result {
 // a file could not be written: the files after it are not written.
 int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int flags, const char *title = nullptr,
                         bitmap_save_result *result = nullptr);
+// A save whose files its caller puts in place afterwards: the engine writes them into a folder of
+// the caller's own (nothing else writes there), and the caller syncs them and moves the set in
+// place of the world file `placed_as` and its set. Given to engine_save_used_bitmaps, it makes the
+// save work for the folder its pictures will lie in, the one beside `placed_as`: a bitmap of which a
+// file of its title there still holds it as it is (bitmap_file_marks.h) is not written, and that
+// file stays; any other is written in the kinds the flags ask for and in every picture kind (BMP,
+// JPEG) of which that folder has a file of its title, so that each of those files is replaced and
+// a load finds the new picture whichever it reads. The files are written without a sync each.
+struct pictures_for_placing {
+    std::string placed_as;  // as native_path gives it
+    // What the save wrote: for each bitmap, the file of it a load reads, where it will lie.
+    struct picture {
+        vornix_handle bitmap;
+        std::string file;
+        std::uint64_t fingerprint;
+    };
+    std::vector<picture> written;
+};
+
 // Writes every bitmap that the group (NULL: the world) uses, or that an animation uses, into the
 // folder of `path` (its "bitmaps" sub-folder, made if missing, when into_bitmaps_folder is 1). The
 // world saves call it before they put the world file in place: 0, with the files (and folder) it
 // made where none was given to `made`, to be taken back when the world file then fails, and the
 // .jbm pairs that replace older ones given to it as replacements, to go in with the world file
-// (while no save for placing runs; else they go in at once); or -1 when
-// the folder cannot be made or a file of a picture fails: reported last, naming the file and the
-// reason, and everything it made taken back.
+// (but for a save for placing, `placing`, whose pairs go in at once); or -1 when the folder cannot
+// be made or a file of a picture fails: reported last, naming the file and the reason, and
+// everything it made taken back.
 int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder,
-                             made_files *made = nullptr);
-
-// A save whose files its caller puts in place afterwards: the engine writes them into a folder of
-// the caller's own (nothing else writes there), and the caller syncs them and moves the set in
-// place of the world file `placed_as` and its set. While one lives, engine_save_used_bitmaps
-// works for the folder its pictures will lie in, the one beside `placed_as`: a bitmap of which a
-// file of its title there still holds it as it is (bitmap_file_marks.h) is not written, and that
-// file stays; any other is written in the kinds the flags ask for and in every picture kind
-// (BMP, JPEG) of which that folder has a file of its title, so that each of those files is
-// replaced and a load finds the new picture whichever it reads. The files are written without a
-// sync each. What it wrote holds the bitmaps there once pictures_placed names the same file.
-class save_for_placing {
-public:
-    explicit save_for_placing(const char *placed_as);
-    ~save_for_placing();
-    // The save failed: nothing it wrote is to be marked.
-    void failed();
-    save_for_placing(const save_for_placing &) = delete;
-    save_for_placing &operator=(const save_for_placing &) = delete;
-};
-// The caller put the files of the last save for placing in place of `placed_as`: the pictures it
-// wrote mark their bitmaps as held by the files beside it. 0; -1 when the last such save was for
-// another file, failed, or was marked already.
-int pictures_placed(const char *placed_as);
+                             made_files *made = nullptr, pictures_for_placing *placing = nullptr);
+// The caller put the files of the save for placing in place of its `placed_as`: the pictures it
+// wrote mark their bitmaps as held by the files beside it.
+void pictures_placed(const pictures_for_placing &placing);
 
 // The palette and pixels that the files of a bitmap hold: the transparent colour, when there is one,
 // takes a palette entry of its own at the transparent index (never more than 256 entries, no opaque

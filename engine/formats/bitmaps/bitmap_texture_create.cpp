@@ -108,13 +108,13 @@ std::vector<unsigned char> index_table_of(const jbm_info &image) {
 // Reads the chosen file into the texture: in place when files can be made beside it, else from a
 // scratch copy. 0, or -1. *read is the file as it lay before its bytes were read.
 int read_image(bitmap_texture *t, const std::string &file, int kind, int transparent_index,
-               picture_file_identity *read) {
+               file_identity *read) {
     // One look at the file, before any of its bytes are read (or copied), gives its time and what
     // it is: a file replaced while it is read then differs from what is marked, and the next load
     // reads it again.
     struct stat st;
     const bool looked = ::stat(native_path(file.c_str()).c_str(), &st) == 0;
-    *read = looked ? picture_file_identity::of(st) : picture_file_identity{};
+    *read = looked ? file_identity::of(st) : file_identity{};
     const long long file_time = looked ? static_cast<long long>(st.st_mtime) : -1;
     t->file_time = file_time;
     jbm_load_options options;
@@ -166,7 +166,7 @@ bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, in
         reportf("bitmap_texture_create: cant alloc mem for cell !\n");
         return nullptr;
     }
-    picture_file_identity read;
+    file_identity read;
     if (read_image(t, chosen, kind, transparent_index, &read) != 0) {
         bitmap_texture_free(t);
         return nullptr;

@@ -62,29 +62,25 @@ int date_cache(int fd, const jbm_swap_sources &sources) {
 }  // namespace
 
 bool jbm_swap_sources::take(const std::string &path) {
-    struct stat st;
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+    const file_identity file = file_identity::of_file(path);
+    if (!file.known) {
         failed_ = true;
         return false;
     }
-    files_.push_back({path, st.st_dev, st.st_ino, st.st_size, st.st_ctim});
+    files_.push_back({path, file});
     return true;
 }
 
 timespec jbm_swap_sources::stamp() const {
     timespec latest{0, 0};
     for (const taken &f : files_)
-        if (earlier(latest, f.changed)) latest = f.changed;
+        if (earlier(latest, f.file.changed)) latest = f.file.changed;
     return latest;
 }
 
 bool jbm_swap_sources::unchanged() const {
-    for (const taken &f : files_) {
-        struct stat st;
-        if (::stat(f.path.c_str(), &st) != 0 || st.st_dev != f.device || st.st_ino != f.inode ||
-            st.st_size != f.size || !same_time(st.st_ctim, f.changed))
-            return false;
-    }
+    for (const taken &f : files_)
+        if (!f.file.same_as(file_identity::of_file(f.path))) return false;
     return true;
 }
 

@@ -9,13 +9,12 @@
 // cannot tell two files apart. The cache's own modification time therefore holds the change time
 // of the file it was made from, which no copy can set (any write, rename or new file gives a file
 // the system's time of that moment), and a cache is used only while the two are equal.
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/files/file_identity.h"
 #include "formats/jbm/jbm_info.h"
 
 constexpr int jbm_swap_version = 1;
@@ -23,8 +22,8 @@ constexpr std::size_t jbm_swap_header_size = 12;
 constexpr std::size_t jbm_swap_record_size = 256;
 constexpr std::size_t jbm_swap_name_offset = jbm_swap_header_size + jbm_swap_record_size;  // 268
 
-// The files a cache is made from (the picture; for a .jbm its .clr as well), each as it was when
-// taken: device, inode, size and change time.
+// The files a cache is made from (the picture; for a .jbm its .clr as well), each as it lay when
+// taken.
 class jbm_swap_sources {
 public:
     // Takes the file as it lies now; taken before it is read, it is the file whose bytes are read.
@@ -40,10 +39,7 @@ public:
 private:
     struct taken {
         std::string path;
-        dev_t device;
-        ino_t inode;
-        off_t size;
-        timespec changed;
+        file_identity file;
     };
     std::vector<taken> files_;
     bool failed_ = false;

@@ -610,7 +610,7 @@ bool tracks_can_be_read_back(bool write_all) {
 
 }  // namespace
 
-int engine_save_wld_format(const char *path, const char *extension, group *g, int flags) {
+int engine_save_wld_format(const char *path, const char *extension, group *g, int flags, pictures_for_placing *placing) {
     if (!path) return -1;
     if (!names_can_be_read_back()) return -1;
     writer w;
@@ -640,7 +640,7 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
     // set; so a failure leaves the old world whole once the files this save made are taken back
     // (the set's temporary files go with `w`).
     const bool pictures_saved = w.result == 0 && (!(flags & (0x4 | 0x8 | 0x10 | 0x200)) ||
-                                                  engine_save_used_bitmaps(g, w.file_name(0).c_str(), flags, 1, &w.made) == 0);
+                                                  engine_save_used_bitmaps(g, w.file_name(0).c_str(), flags, 1, &w.made, placing) == 0);
     if (pictures_saved) w.files.add_written(w.made.take_replacements());
     if (!pictures_saved || w.files.commit() != 0) {
         w.made.take_back();

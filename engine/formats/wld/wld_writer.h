@@ -3,8 +3,11 @@
 // format: every group a module in its own coordinates, its sub-groups placed in it as objects.
 
 struct group;
+struct pictures_for_placing;
 
 // `path` without its extension; `extension` as the caller spelled it ("wld", "WLD"). 0, or -1
 // (reported) with every old file left whole: all files are written to temporary files first and
-// renamed over the targets only when every one of them was written.
-int engine_save_wld_format(const char *path, const char *extension, group *g, int flags);
+// renamed over the targets only when every one of them was written. `placing`: a save for placing
+// (bitmap_save.h), which its pictures are written for.
+int engine_save_wld_format(const char *path, const char *extension, group *g, int flags,
+                           pictures_for_placing *placing = nullptr);

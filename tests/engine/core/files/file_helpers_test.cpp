@@ -278,17 +278,16 @@ TEST_F(FileHelpers, ScratchFilesAreCheckedButNeverSynced) {
     remove_folder_tree(folder);
 }
 
-// Below the folder of unsynced_writes_below (a save's own folder) a new file is made straight under
-// its name with the mode of a new file, as is one written over another there; each step failing is
-// reported in the writer's words and frees the name again, also of the pair's file made before it.
+// In a folder of the save's own a new file is made straight under its name with the mode of a new
+// file, as is one written over another there; each step failing is reported in the writer's words
+// and frees the name again, also of the pair's file made before it.
 TEST_F(FileHelpers, FilesOfASaveOwnFolderAreMadeUnderTheirNamesWithTheModeOfANewFile) {
     const mode_t umask_before = ::umask(077);
     const std::string folder = at("own");
     ASSERT_TRUE(fs::create_directory(folder));
-    const unsynced_writes_below unsynced(folder);
     const std::string jbm = folder + "/t.jbm", clr = folder + "/t.clr";
     auto save_pair = [&] {
-        return save_memories_to_files({{jbm.c_str(), "texels", 6}, {clr.c_str(), "palette", 7}});
+        return save_memories_to_own_folder({{jbm.c_str(), "texels", 6}, {clr.c_str(), "palette", 7}});
     };
     {
         const vxtest::step_recorder steps;
@@ -334,12 +333,11 @@ TEST_F(FileHelpers, FilesOfASaveOwnFolderAreMadeUnderTheirNamesWithTheModeOfANew
 TEST_F(FileHelpers, AFileOfASaveOwnFolderIsTakenBackWhileItIsTheOneTheSaveMade) {
     const std::string folder = at("own");
     ASSERT_TRUE(fs::create_directory(folder));
-    const unsynced_writes_below unsynced(folder);
     const vxp::straight_files_seen seen;
     const std::string made_here = folder + "/A.jpg", replaced_since = folder + "/B.jpg";
     made_files made;
     for (const std::string &f : {made_here, replaced_since}) {
-        ASSERT_EQ(save_memory_to_file(f.c_str(), "picture", 7), 0) << f;
+        ASSERT_EQ(save_memories_to_own_folder({{f.c_str(), "picture", 7}}), 0) << f;
         made.add_file(f);
     }
     // (The save's file moved away, not removed, so that the new one is another inode.)

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -18,6 +19,7 @@
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "support/bitmap_maker.h"
+#include "support/file_write_faults.h"
 #include "support/polygon_maker.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
@@ -66,6 +68,12 @@ protected:
     void place(const std::string &world) {
         for (const auto &e : fs::directory_iterator(last_ + "/bitmaps"))
             fs::rename(e.path(), home.file(world + "/bitmaps/" + e.path().filename().string()));
+    }
+    // A save for placing beside `world` into a new folder, with the flags given: its result.
+    int save_with(const std::string &world, int flags) {
+        const std::string into = home.file("save" + std::to_string(++saves_));
+        fs::create_directories(into);
+        return VORNIX_engine_save_for_placing((into + "/w.wld").c_str(), 0, flags, (home.file(world) + "/w.wld").c_str());
     }
     int saves_ = 0;
     std::string last_;
@@ -135,6 +143,39 @@ TEST_F(PlacedPictures, WhatASaveWroteHoldsItsBitmapOnceItsFilesWentIn) {
     // A change after the save is written again.
     VORNIX_bitmap_set_palette_color(light->handle, 0, 1, 2, 3);
     EXPECT_EQ(save_for("w"), (std::set<std::string>{"LIGHT.jpg"}));
+}
+
+// What is marked once the files went in is what the last save for placing wrote: a save whose
+// world file failed after its pictures leaves nothing to mark, and one that saved no picture
+// leaves nothing of the save before it.
+TEST_F(PlacedPictures, OnlyTheLastSaveForPlacingIsMarkedAndOnlyWhenItSucceeded) {
+    show(vxtest::make_plain_bitmap("LIGHT", 8, 8));
+    fs::create_directories(home.file("w/bitmaps"));
+    struct Case {
+        const char *what;
+        std::function<int()> second_save;
+        int placed;  // what saved_files_placed then gives
+    };
+    const Case cases[] = {
+        {"its world file failing",
+         [&] {
+             vxtest::failing_step failing(vxp::file_step::rename, ENOSPC, 0, "w.wld");
+             const int result = save_with("w", kEditorFlags);
+             EXPECT_TRUE(failing.failed());
+             return result;
+         },
+         -1},
+        {"no picture asked for", [&] { return save_with("w", kEditorFlags & ~0x200); }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(save_for("w"), (std::set<std::string>{"LIGHT.jpg"}));
+        place("w");
+        EXPECT_EQ(c.second_save(), c.placed);
+        EXPECT_EQ(VORNIX_engine_saved_files_placed(home.file("w/w.wld").c_str()), c.placed);
+        // The first save's picture is not marked as held: the next save writes it again.
+        EXPECT_EQ(save_for("w"), (std::set<std::string>{"LIGHT.jpg"}));
+    }
 }
 
 TEST_F(PlacedPictures, APictureWrittenReplacesEveryKindOfItsTitleAndTheBmpIsReadNext) {
