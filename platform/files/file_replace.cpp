@@ -100,7 +100,8 @@ bool put_back(const std::string &aside, const std::string &target, failure &why)
 // synced; the caller syncs the folder.
 bool write_small_file(const std::string &path, std::string temporary, const std::string &text, failure &why) {
     put_options options;
-    options.guard = guarding::own_folder_synced;
+    options.guard = guarding::own_folder;
+    options.sync_each = true;
     options.temporary = std::move(temporary);
     const file_writer write = [&](int fd, const std::string &temporary) {
         return write_bytes(fd, text.data(), text.size(), temporary) ? 0 : errno;

@@ -294,15 +294,16 @@ public:
         put(at("set/w.wld"), "old world");
         put(at("set/A.jpg"), "old A beside");
     }
-    // `straight`: the pictures made straight under their names by the platform's writer (as a
-    // save's are), which a record living on the thread then sees.
+    // `straight`: the pictures made straight under their names by the platform's writer, as a
+    // save's are.
     std::vector<fr::piece> new_pieces(bool straight = false) {
         fs::remove_all(at("work"));
         put(at("work/w.wld"), "new world");
         if (straight) {
             fs::create_directories(at("work/bitmaps"));
             vxp::put_options options;
-            options.guard = vxp::guarding::own_folder_straight;
+            options.guard = vxp::guarding::own_folder;
+            options.straight = true;
             auto text = [](std::string bytes) {
                 return [bytes](int fd, const std::string &path) { return vxp::write_bytes(fd, bytes.data(), bytes.size(), path) ? 0 : errno; };
             };
