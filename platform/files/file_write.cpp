@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,20 +16,6 @@ namespace vxp {
 namespace {
 
 namespace fr = file_replace;
-
-}  // namespace
-
-struct straight_files_seen::record {
-    std::unordered_map<std::string, struct stat> made;
-};
-
-namespace {
-
-thread_local straight_files_seen::record *seen_record = nullptr;  // of the thread's straight_files_seen
-
-void forget_made_straight(const std::string &path) {
-    if (seen_record) seen_record->made.erase(path);
-}
 
 // Whether `path` names a temporary file made beside `file` (file_replace::temporary_pattern).
 bool is_temporary_of(const std::string &path, const std::string &file) {
@@ -103,14 +88,9 @@ int write_straight(const std::string &target, const file_writer &write, fr::fail
     if (const int error = write(fd, target)) {
         why = {file_step::write, target, error};
         ::close(fd);
+    } else if (close_file(fd, target)) {
+        return 0;
     } else {
-        // Seen before the close, which changes none of it.
-        struct stat st;
-        const bool seen = seen_record && ::fstat(fd, &st) == 0;
-        if (close_file(fd, target)) {
-            if (seen) seen_record->made[target] = st;
-            return 0;
-        }
         why = {file_step::close, target, errno};
     }
     ::unlink(target.c_str());
@@ -162,28 +142,11 @@ void remove_temporaries(std::vector<fr::piece> &pieces) {
 }
 
 void remove_files(std::vector<std::string> &files) {
-    for (const std::string &f : files) {
-        ::unlink(f.c_str());
-        forget_made_straight(f);
-    }
+    for (const std::string &f : files) ::unlink(f.c_str());
     files.clear();
 }
 
 }  // namespace
-
-straight_files_seen::straight_files_seen() : record_(std::make_unique<record>()), hidden_(seen_record) {
-    seen_record = record_.get();
-}
-
-straight_files_seen::~straight_files_seen() { seen_record = hidden_; }
-
-bool made_straight(const std::string &path, struct stat &st) {
-    if (!seen_record) return false;
-    const auto found = seen_record->made.find(path);
-    if (found == seen_record->made.end()) return false;
-    st = found->second;
-    return true;
-}
 
 file_writer copy_of(const std::string &from) {
     return [from](int fd, const std::string &temporary) {

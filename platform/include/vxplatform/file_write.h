@@ -4,10 +4,7 @@
 // their files. Each file is written whole to a temporary file beside its target, checked to its
 // close, and then goes in; a write that fails at any step, a full disk among them, leaves every
 // old file as it was, nothing beside it, and says which file failed and why.
-#include <sys/stat.h>
-
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,32 +123,6 @@ private:
     int failed(const file_replace::failure &why, put_stage stage);
     void let_go();
 };
-
-// While one lives on a thread, what the writer makes there straight under their names (guarding::
-// own_folder_straight) is kept as each write left it: its identity and its final size and times,
-// taken through the file's descriptor before its close. Those who record such files (a save's
-// take-back, the journal of the set that puts them in place) then need not look each one up again
-// by its path: a lit level's save makes thousands, and a look-up by a long path costs a third of a
-// write. A file the writer removes again is forgotten; the record ends with the object. One made
-// inside another hides it until it ends.
-class VXP_API straight_files_seen {
-public:
-    straight_files_seen();
-    ~straight_files_seen();
-    straight_files_seen(const straight_files_seen &) = delete;
-    straight_files_seen &operator=(const straight_files_seen &) = delete;
-
-    struct record;  // the writer's
-
-private:
-    std::unique_ptr<record> record_;
-    record *hidden_;  // the record of the one it hides
-};
-
-// The file `path` as the writer made it straight, under the thread's straight_files_seen (the path
-// as it was given to the writer): true with `st`; false when none lives, or the writer made no such
-// file under it (or removed it again). Whoever may have changed the file since looks it up itself.
-VXP_API bool made_straight(const std::string &path, struct stat &st);
 
 // Puts the files in place (files_beside's write, then its put): 0; 1 where only_new found its name
 // taken; or -1 with `why` (`stage`, when given, says where) and every old file as it was.

@@ -19,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -366,14 +365,12 @@ TEST_F(SetWithANewFolder, GoesInWholeOrAStepThatFailsLeavesTheOldSet) {
     }
 }
 
-// The journal knows the pictures the writer made straight as the writer saw them.
+// The journal knows the pictures the writer made straight by their identity in their folder.
 TEST_F(SetWithANewFolder, AKillAtAnyStepIsSettledToTheOldSetOrTheNew) {
     for (const bool links_refused : {false, true})
     for (const bool straight : {false, true}) {
         SCOPED_TRACE(links_refused ? "links refused" : "links made");
-        SCOPED_TRACE(straight ? "pictures made straight, seen" : "pictures put there");
-        std::optional<vxp::straight_files_seen> seen;
-        if (straight) seen.emplace();
+        SCOPED_TRACE(straight ? "pictures made straight" : "pictures put there");
         step_counter counting;
         counting.links_refused = links_refused;
         fr::failure why;
