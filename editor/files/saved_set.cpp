@@ -81,7 +81,8 @@ struct WorldFiles::SavedSetPlan {
         std::string to;       // its place
         // The file whose mode and owner it takes; "" for a file or folder the engine made that goes
         // where nothing was: the engine makes every file of a save's own folder with the mode of a
-        // new file (the platform's own_folder_straight put), and a folder with that of a new folder.
+        // new file (the platform's own-folder put, straight under a free name), and a folder with
+        // that of a new folder.
         std::string mode_of;
         How how = How::rename;
     };

@@ -190,9 +190,6 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
     const std::string temporary = make_held_temporary_folder(file_folder, held);
     if (temporary.empty()) return held.failed + ": " + error_text(held.error);
     std::string reason;
-    // The engine makes the pictures straight in the temporary folder; the record of each it makes,
-    // and the journal of the set that puts them in place, take them as the writer saw them.
-    const vxp::straight_files_seen seen;
     try {
         std::string before = engine::last_error();
         // The engine's own words are cut short (its last error holds 59 characters): a failed

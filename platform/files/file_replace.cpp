@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -100,7 +101,8 @@ bool put_back(const std::string &aside, const std::string &target, failure &why)
 // synced; the caller syncs the folder.
 bool write_small_file(const std::string &path, std::string temporary, const std::string &text, failure &why) {
     put_options options;
-    options.guard = guarding::own_folder_synced;
+    options.guard = guarding::own_folder;
+    options.sync_each = true;
     options.temporary = std::move(temporary);
     const file_writer write = [&](int fd, const std::string &temporary) {
         return write_bytes(fd, text.data(), text.size(), temporary) ? 0 : errno;
@@ -336,6 +338,19 @@ int settle_journal(const std::string &first_target, save_lock &lock, bool wait, 
     return 0;
 }
 
+// A folder open for look-ups by name in it (none where it cannot be opened: the look-ups go by path).
+struct folder_handle {
+    int fd = -1;
+    folder_handle() = default;
+    folder_handle(const folder_handle &) = delete;
+    folder_handle &operator=(const folder_handle &) = delete;
+    ~folder_handle() { open(std::string()); }
+    void open(const std::string &folder) {
+        if (fd >= 0) ::close(fd);
+        fd = folder.empty() ? -1 : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+};
+
 // Puts the pieces in place; the caller holds the set's lock.
 int replace_locked(const std::vector<piece> &pieces, failure &why) {
     std::vector<piece_state> states(pieces.size());
@@ -355,9 +370,13 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         remove_temporaries();
         return -1;
     };
-    // What the save wrote, looked at under its temporary name (the journal records it).
-    auto look_at_temporary = [&](const std::string &temporary, struct stat &st) {
-        if (::lstat(temporary.c_str(), &st) == 0) return true;
+    // What the save wrote, looked at under its temporary name (the journal records it); a file
+    // inside a folder that goes in whole by its name in that folder, open (`in`): a first save's
+    // folder holds thousands, and a look-up by a long path costs a third of their write.
+    auto look_at_temporary = [&](const std::string &temporary, struct stat &st, const folder_handle &in = {}) {
+        if (in.fd >= 0 ? ::fstatat(in.fd, name_of(temporary).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                       : ::lstat(temporary.c_str(), &st) == 0)
+            return true;
         fail_rename(why, temporary);
         remove_temporaries();
         return false;
@@ -367,19 +386,19 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
     };
     journal::set_places places(pieces.front().target);
     std::size_t folder_at = 0;  // the last folder piece
+    folder_handle folder_open;  // its temporary folder
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const piece &p = pieces[i];
         struct stat st;
         if (p.what == piece::kind::in_folder) {
             // A file inside a folder that goes in whole: nothing is under its name, nothing in the
-            // way; it is known again by what the save wrote (as the writer saw it, when it made it
-            // straight there: a first save's folder holds thousands).
+            // way; it is known again by what the save wrote.
             const piece &holder = pieces[folder_at];
             if (i == 0 || holder.what != piece::kind::folder || folder_of(p.target) != holder.target ||
                 folder_of(p.temporary) != holder.temporary)
                 return refuse({file_step::rename, p.target, EINVAL});
             files.push_back(p.target);
-            if (!made_straight(p.temporary, st) && !look_at_temporary(p.temporary, st)) return -1;
+            if (!look_at_temporary(p.temporary, st, folder_open)) return -1;
             entries[i].written = journal::identity_of(st);
             journal::set_places::place_in_folder(p.target, entries[folder_at], entries[i]);
             sync_later(holder.target);
@@ -396,6 +415,7 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
             if (!places.place_folder(files[i], st, entries[i])) return refuse({file_step::rename, files[i], EINVAL});
             sync_later(folder_of(files[i]));
             folder_at = i;
+            folder_open.open(p.temporary);
             continue;
         }
         // A folder, a link or another file not plain in the way is never moved aside nor replaced:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,20 +16,6 @@ namespace vxp {
 namespace {
 
 namespace fr = file_replace;
-
-}  // namespace
-
-struct straight_files_seen::record {
-    std::unordered_map<std::string, struct stat> made;
-};
-
-namespace {
-
-thread_local straight_files_seen::record *seen_record = nullptr;  // of the thread's straight_files_seen
-
-void forget_made_straight(const std::string &path) {
-    if (seen_record) seen_record->made.erase(path);
-}
 
 // Whether `path` names a temporary file made beside `file` (file_replace::temporary_pattern).
 bool is_temporary_of(const std::string &path, const std::string &file) {
@@ -47,41 +32,38 @@ bool exists(const std::string &path) {
 // Errors of a file system that makes no hard links.
 bool links_refused(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK; }
 
-// One file's temporary file beside its target, written by `write`, synced as `guard` says and
-// closed: a user's file's with its target's mode and owner (file_replace::open_temporary, beside
-// the file a `named` target names); one of the caller's own folder's made by `pattern`, mode 0600
-// (the mode of a new file where every file of that folder is to have it).
-// True with `written`; or false with `why`, `stage` and nothing left.
-bool write_temporary(const std::string &target, const file_writer &write, guarding guard, bool named,
+// One file's temporary file beside its target (beside the file a `named` target names), made by
+// `pattern` (temporary_pattern of that file where ""), with the mode the options say, written by
+// `write`, synced where they say and closed. True with `written`; or false with `why`, `stage` and
+// nothing left.
+bool write_temporary(const std::string &target, const file_writer &write, const put_options &options, bool named,
                      const std::string &pattern, fr::piece &written, fr::failure &why, put_stage &stage) {
-    std::string temporary = pattern;
-    const bool user_file = guard == guarding::user_file;
-    // A side file lies among the user's files: it takes the mode of what it replaces, as theirs do.
-    const bool side_file = guard == guarding::side_file || guard == guarding::side_file_synced;
-    const int fd = user_file || side_file ? fr::open_temporary(target, temporary, why, named && user_file)
-                                          : create_unique_file(temporary);
-    if (fd < 0) {
-        if (!user_file && !side_file) why = {file_step::create, target, errno};
-        stage = put_stage::create;
-        return false;
-    }
-    if (guard == guarding::own_folder_straight && !give_mode(fd, new_file_mode(), temporary)) {
-        why = {file_step::chmod, temporary, errno, target};
+    const std::string file = named ? fr::resolved_target(target) : target;
+    std::string temporary = pattern.empty() ? fr::temporary_pattern(file) : pattern;
+    stage = put_stage::create;
+    const int fd = create_unique_file(temporary);
+    if (fd < 0) return fr::shared::fail(why, file_step::create, temporary);
+    file_step failed = file_step::chmod;
+    const bool new_mode = options.guard == guarding::own_folder && options.straight;
+    if (new_mode ? !give_mode(fd, new_file_mode(), temporary) : !take_mode_of(fd, file, temporary, failed)) {
+        const int error = errno;
+        // (A target not a plain file is met here when it is put there after the caller's checks.)
+        why = error == EISDIR || error == EEXIST ? fr::shared::in_the_way_failure(failed, temporary, error, false)
+                                                 : fr::failure{failed, temporary, error};
+        why.file = file;
         ::close(fd);
         ::unlink(temporary.c_str());
-        stage = put_stage::create;
         return false;
     }
     stage = put_stage::write;
     bool closed = false;
     if (const int error = write(fd, temporary)) {
-        why = {file_step::write, temporary, error, named ? fr::resolved_target(target) : target};
+        why = {file_step::write, temporary, error, file};
         ::close(fd);
-    } else if (guard == guarding::user_file || guard == guarding::own_folder_synced ||
-               guard == guarding::side_file_synced) {
+    } else if (options.guard == guarding::user_file || options.sync_each) {
         closed = fr::finish_temporary(fd, temporary, why);
     } else if (!(closed = close_file(fd, temporary))) {
-        why = {file_step::close, temporary, errno, target};
+        why = {file_step::close, temporary, errno, file};
     }
     if (!closed) {
         ::unlink(temporary.c_str());
@@ -106,14 +88,9 @@ int write_straight(const std::string &target, const file_writer &write, fr::fail
     if (const int error = write(fd, target)) {
         why = {file_step::write, target, error};
         ::close(fd);
+    } else if (close_file(fd, target)) {
+        return 0;
     } else {
-        // Seen before the close, which changes none of it.
-        struct stat st;
-        const bool seen = seen_record && ::fstat(fd, &st) == 0;
-        if (close_file(fd, target)) {
-            if (seen) seen_record->made[target] = st;
-            return 0;
-        }
         why = {file_step::close, target, errno};
     }
     ::unlink(target.c_str());
@@ -121,17 +98,17 @@ int write_straight(const std::string &target, const file_writer &write, fr::fail
 }
 
 // Puts the temporary file in under its target's name only where nothing has that name, by a link
-// (which refuses a name taken meanwhile) or, where links are refused (by any file system, in a
-// folder of the caller's own), by a rename while the name is free; `synced`: the folder is synced
-// after. 0, 1 when the name is taken (the temporary file goes), or -1 with `why`.
-int link_in(const fr::piece &p, bool own_folder, bool synced, fr::failure &why) {
+// (which refuses a name taken meanwhile) or, where the file system makes no links, by a rename
+// while the name is free; `synced`: the folder is synced after. 0, 1 when the name is taken (the
+// temporary file goes), or -1 with `why`.
+int link_in(const fr::piece &p, bool synced, fr::failure &why) {
     if (exists(p.target)) {
         ::unlink(p.temporary.c_str());
         return 1;
     }
     bool linked = link_file(p.temporary, p.target);
     const int error = errno;
-    if (!linked && error != EEXIST && (own_folder || links_refused(error))) {
+    if (!linked && links_refused(error)) {
         if (exists(p.target)) {
             ::unlink(p.temporary.c_str());
             return 1;
@@ -165,28 +142,11 @@ void remove_temporaries(std::vector<fr::piece> &pieces) {
 }
 
 void remove_files(std::vector<std::string> &files) {
-    for (const std::string &f : files) {
-        ::unlink(f.c_str());
-        forget_made_straight(f);
-    }
+    for (const std::string &f : files) ::unlink(f.c_str());
     files.clear();
 }
 
 }  // namespace
-
-straight_files_seen::straight_files_seen() : record_(std::make_unique<record>()), hidden_(seen_record) {
-    seen_record = record_.get();
-}
-
-straight_files_seen::~straight_files_seen() { seen_record = hidden_; }
-
-bool made_straight(const std::string &path, struct stat &st) {
-    if (!seen_record) return false;
-    const auto found = seen_record->made.find(path);
-    if (found == seen_record->made.end()) return false;
-    st = found->second;
-    return true;
-}
 
 file_writer copy_of(const std::string &from) {
     return [from](int fd, const std::string &temporary) {
@@ -256,7 +216,7 @@ int files_beside::write(const std::vector<file_to_put> &files, const put_options
         }
     }
     put_stage stage = put_stage::prepare;
-    const bool straight = options.guard == guarding::own_folder_straight && options.how == placing::replace;
+    const bool straight = !user_file && options.straight && options.how == placing::replace;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (straight) {
             const int made = write_straight(targets[i], files[i].write, why, stage);
@@ -270,11 +230,10 @@ int files_beside::write(const std::vector<file_to_put> &files, const put_options
                 return failed(why, stage);
             }
         }
-        const std::string pattern =
-            options.temporary.empty() || files.size() > 1 ? fr::temporary_pattern(targets[i]) : options.temporary;
+        const std::string pattern = files.size() > 1 ? std::string() : options.temporary;
         fr::piece written;
-        if (!write_temporary(targets[i], files[i].write, options.guard, options.named && i == 0, pattern, written, why,
-                             stage)) {
+        if (!write_temporary(targets[i], files[i].write, options, user_file && options.named && i == 0, pattern, written,
+                             why, stage)) {
             remove_files(straight_);
             remove_temporaries(pieces_);
             let_go();
@@ -304,10 +263,7 @@ int files_beside::put(fr::failure &why) {
     const bool own_folder = options_.guard != guarding::user_file;
     int result = 0;
     if (options_.how == placing::only_new) {
-        // A side file lies among the user's files: a link refused for another reason than that the
-        // file system makes none is a failure, as for theirs, never a rename over what came meanwhile.
-        const bool side_file = options_.guard == guarding::side_file || options_.guard == guarding::side_file_synced;
-        result = link_in(all.front(), own_folder && !side_file, !own_folder, why);
+        result = link_in(all.front(), !own_folder, why);
         // (One added to it never goes in under only_new.)
         for (std::size_t i = 1; i < all.size(); ++i) ::unlink(all[i].temporary.c_str());
     } else if (!own_folder) {
@@ -316,10 +272,7 @@ int files_beside::put(fr::failure &why) {
     } else {
         for (std::size_t i = 0; i < all.size() && result == 0; ++i)
             if (!rename_file(all[i].temporary, all[i].target)) {
-                // A file of the caller's own is said as itself; a synced one (a set's journal) as
-                // the file it was made for, and a rename its folder refuses as a refusal.
-                if (options_.guard == guarding::own_folder_synced) fr::shared::fail_rename(why, all[i].temporary);
-                else why = {file_step::rename, all[i].temporary, errno, all[i].target};
+                fr::shared::fail_rename(why, all[i].temporary);
                 result = -1;
                 for (std::size_t j = i; j < all.size(); ++j) ::unlink(all[j].temporary.c_str());
             }
@@ -350,7 +303,7 @@ int put_files(const std::vector<file_to_put> &files, const put_options &options,
 bool write_beside(const std::string &target, bool named, const file_writer &write, fr::piece &written,
                   fr::failure &why) {
     put_stage stage;
-    return write_temporary(target, write, guarding::user_file, named, "", written, why, stage);
+    return write_temporary(target, write, {}, named, "", written, why, stage);
 }
 
 bool replace_file_with(const std::string &path, std::string_view bytes, fr::failure &why, fr::save_lock *held) {

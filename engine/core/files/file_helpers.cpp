@@ -63,10 +63,12 @@ int put_in_place(const std::vector<vxp::file_to_put> &files, vxp::placing how,
                  std::vector<vxp::file_replace::piece> with = {}, bool own_folder = false) {
     vxp::put_options options;
     options.how = how;
-    if (own_folder)
-        options.guard = vxp::guarding::own_folder_straight;
-    else if (with.empty() && std::all_of(files.begin(), files.end(), [](const vxp::file_to_put &f) { return in_scratch_folder(f.target); }))
+    if (own_folder) {
         options.guard = vxp::guarding::own_folder;
+        options.straight = true;
+    } else if (with.empty() && std::all_of(files.begin(), files.end(), [](const vxp::file_to_put &f) { return in_scratch_folder(f.target); })) {
+        options.guard = vxp::guarding::own_folder;
+    }
     vxp::files_beside waiting;
     waiting.add(std::move(with));
     vxp::file_replace::failure why;
@@ -163,8 +165,8 @@ int save_side_file_with(const char *path, const vxp::file_writer &write, bool on
         vxp::file_replace::remove_leftovers(folder, [&](std::string_view name) { return side_file_name(folder, name); });
     vxp::put_options options;
     options.how = only_new ? vxp::placing::only_new : vxp::placing::replace;
-    options.guard = synced ? vxp::guarding::side_file_synced : vxp::guarding::side_file;
-    options.named = false;
+    options.guard = vxp::guarding::own_folder;
+    options.sync_each = synced;
     vxp::file_replace::failure why;
     vxp::put_stage stage = vxp::put_stage::prepare;
     const int result = vxp::put_files({{target, write}}, options, why, &stage);

@@ -16,7 +16,8 @@ public:
     made_files(const made_files &) = delete;
     made_files &operator=(const made_files &) = delete;
 
-    // Records the file at `path`, as it is now (the one the save just made).
+    // Records the file at `path`, as it is now (the one the save just made): a plain file, looked
+    // up in its folder as that was when a file of it was first recorded.
     void add_file(const std::string &path);
     // Records a folder the save made.
     void add_folder(const std::string &path);
@@ -46,5 +47,8 @@ private:
     std::vector<made> made_;
     std::vector<vxp::file_replace::piece> replacements_;
     vxp::file_replace::save_lock folders_;
+    std::string folder_;  // the folder of the last file recorded, open as folder_fd_ (-1: none)
+    int folder_fd_ = -1;
     void remove_replacements();
+    void close_folder();
 };

@@ -4,10 +4,7 @@
 // their files. Each file is written whole to a temporary file beside its target, checked to its
 // close, and then goes in; a write that fails at any step, a full disk among them, leaves every
 // old file as it was, nothing beside it, and says which file failed and why.
-#include <sys/stat.h>
-
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,38 +33,21 @@ enum class placing {
     only_new,  // one file, only under a name nothing holds (nor was given meanwhile): what is there stays
 };
 
+// In both modes a temporary file takes the mode and owner of the file it replaces, else the mode
+// of a new file (0666 less the umask), and goes in by a rename; for only_new by a link, which
+// refuses a name taken meanwhile, or where the file system makes no links by a rename while the
+// name is still free.
 enum class guarding {
     // A user's file: under the save's lock (file_replace::prepare, which first settles and removes
-    // what earlier saves of the targets left), each temporary file with its target's mode and owner
-    // and synced, the old files kept aside until all are in (file_replace::replace), and a file put
-    // in only where none was synced into its folder.
+    // what earlier saves of the targets left), each temporary file synced, the old files kept aside
+    // until all are in (file_replace::replace), and a file put in only where none was synced into
+    // its folder.
     user_file,
-    // A file in a folder of the caller's own that nothing else writes in (the engine's scratch
-    // folder, a save's own folder whose owner syncs its files and puts them in place): the temporary
-    // file (mode 0600) is closed and renamed in (for only_new, linked), file by file, with no lock,
-    // no sweep and no sync. Every step is still checked.
+    // A file of a folder of the caller's own (the engine's scratch folder, a save's own folder), or
+    // a side file a load places beside the user's files, whose leftovers the caller settles
+    // (file_replace::remove_leftovers): the files go in file by file, with no lock, no sweep and
+    // no sync of the folder. Every step is still checked.
     own_folder,
-    // The same, with each file synced before its rename (a save's journal, whose folder the caller
-    // syncs).
-    own_folder_synced,
-    // A folder of the caller's own that nothing else reads until its owner puts its files in place
-    // (and that its owner removes when the work fails): a file of a replace whose name nothing holds
-    // is made straight under that name (mode 0666 less the umask), written and closed, and one that
-    // fails at any step is removed again, so that the name is free; a name taken goes through a
-    // temporary file and a rename as own_folder's, that file given the mode of a new file too (as
-    // is one of only_new), so that every file put there has the mode of a new file. No lock, no
-    // sweep, no sync; every step checked. The files of a set go in file by file, those written
-    // straight removed again when a later one fails.
-    own_folder_straight,
-    // A side file a load places beside a user's files for later loads (a picture's cache, a JPEG's
-    // BMP): the temporary file takes the mode and owner of the file it replaces (of a new file
-    // where none) and is closed and renamed in (for only_new, linked), with no lock and no sweep
-    // (the caller settles what earlier saves left in the folder, once for all its side files there:
-    // file_replace::remove_leftovers) and no sync of the folder. Every step is still checked.
-    side_file,
-    // The same, with the file synced before it goes in: a side file a later load reads without
-    // being able to tell a cut-short one.
-    side_file_synced,
 };
 
 struct put_options {
@@ -76,7 +56,19 @@ struct put_options {
     // The first target is a name the user gave: its temporary file lies beside the file it names
     // (links followed to the end; the link stays), and so do the other targets of a set that are
     // named beside it (file_replace::member_path). Else every target is a name in its folder.
+    // (A user's file's alone.)
     bool named = true;
+    // own_folder: each file synced before it goes in (a save's journal, whose folder the caller
+    // syncs; a side file a later load reads without being able to tell a cut-short one).
+    bool sync_each = false;
+    // own_folder, for a folder nothing reads until its owner puts its files in place (and that its
+    // owner removes when the work fails): a file of a replace whose name nothing holds is made
+    // straight under that name, written and closed, and one that fails at any step is removed
+    // again, so that the name is free; the files of a set written straight go again when a later
+    // one fails. Every file put there, straight or through a temporary file, has the mode of a new
+    // file. Never for a file another load may read meanwhile (a side file): it would see it half
+    // written.
+    bool straight = false;
     // For one file: the pattern (XXXXXX at its end) of its temporary file, where it is not
     // file_replace::temporary_pattern of the target (a journal's, which its readers know by name).
     std::string temporary;
@@ -92,8 +84,8 @@ enum class put_stage { prepare, create, write, place };
 
 // Files written whole beside their targets, waiting to go in together. The temporary files of those
 // it has not put in place nor handed on are removed when it ends (as are the files it wrote straight
-// under their names), and the save's lock it holds is let go. A failure of its steps is also kept as the thread's last failed step (last_failed_step),
-// for a caller that reports a larger task.
+// under their names), and the save's lock it holds is let go. A failure of its steps is also kept
+// as the thread's last failed step (last_failed_step), for a caller that reports a larger task.
 class VXP_API files_beside {
 public:
     files_beside() = default;
@@ -131,32 +123,6 @@ private:
     int failed(const file_replace::failure &why, put_stage stage);
     void let_go();
 };
-
-// While one lives on a thread, what the writer makes there straight under their names (guarding::
-// own_folder_straight) is kept as each write left it: its identity and its final size and times,
-// taken through the file's descriptor before its close. Those who record such files (a save's
-// take-back, the journal of the set that puts them in place) then need not look each one up again
-// by its path: a lit level's save makes thousands, and a look-up by a long path costs a third of a
-// write. A file the writer removes again is forgotten; the record ends with the object. One made
-// inside another hides it until it ends.
-class VXP_API straight_files_seen {
-public:
-    straight_files_seen();
-    ~straight_files_seen();
-    straight_files_seen(const straight_files_seen &) = delete;
-    straight_files_seen &operator=(const straight_files_seen &) = delete;
-
-    struct record;  // the writer's
-
-private:
-    std::unique_ptr<record> record_;
-    record *hidden_;  // the record of the one it hides
-};
-
-// The file `path` as the writer made it straight, under the thread's straight_files_seen (the path
-// as it was given to the writer): true with `st`; false when none lives, or the writer made no such
-// file under it (or removed it again). Whoever may have changed the file since looks it up itself.
-VXP_API bool made_straight(const std::string &path, struct stat &st);
 
 // Puts the files in place (files_beside's write, then its put): 0; 1 where only_new found its name
 // taken; or -1 with `why` (`stage`, when given, says where) and every old file as it was.

@@ -19,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -294,15 +293,16 @@ public:
         put(at("set/w.wld"), "old world");
         put(at("set/A.jpg"), "old A beside");
     }
-    // `straight`: the pictures made straight under their names by the platform's writer (as a
-    // save's are), which a record living on the thread then sees.
+    // `straight`: the pictures made straight under their names by the platform's writer, as a
+    // save's are.
     std::vector<fr::piece> new_pieces(bool straight = false) {
         fs::remove_all(at("work"));
         put(at("work/w.wld"), "new world");
         if (straight) {
             fs::create_directories(at("work/bitmaps"));
             vxp::put_options options;
-            options.guard = vxp::guarding::own_folder_straight;
+            options.guard = vxp::guarding::own_folder;
+            options.straight = true;
             auto text = [](std::string bytes) {
                 return [bytes](int fd, const std::string &path) { return vxp::write_bytes(fd, bytes.data(), bytes.size(), path) ? 0 : errno; };
             };
@@ -365,14 +365,12 @@ TEST_F(SetWithANewFolder, GoesInWholeOrAStepThatFailsLeavesTheOldSet) {
     }
 }
 
-// The journal knows the pictures the writer made straight as the writer saw them.
+// The journal knows the pictures the writer made straight by their identity in their folder.
 TEST_F(SetWithANewFolder, AKillAtAnyStepIsSettledToTheOldSetOrTheNew) {
     for (const bool links_refused : {false, true})
     for (const bool straight : {false, true}) {
         SCOPED_TRACE(links_refused ? "links refused" : "links made");
-        SCOPED_TRACE(straight ? "pictures made straight, seen" : "pictures put there");
-        std::optional<vxp::straight_files_seen> seen;
-        if (straight) seen.emplace();
+        SCOPED_TRACE(straight ? "pictures made straight" : "pictures put there");
         step_counter counting;
         counting.links_refused = links_refused;
         fr::failure why;

@@ -60,7 +60,12 @@ TEST(ReplaceFileWith, PutsTheBytesInPlaceWithTheModeOfTheOldFileAndKeepsALink) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         vxp::file_replace::failure why;
+        const vxtest::step_recorder steps;
         ASSERT_TRUE(vxp::replace_file_with(dir.file(c.given), new_bytes, why)) << vxp::file_replace::failure_text(why);
+        // Its temporary file lay beside the file written, on its file system.
+        const std::vector<std::string> made = steps.files_of(file_step::create);
+        ASSERT_EQ(made.size(), 1u) << steps.taken();
+        EXPECT_EQ(fs::path(made.front()).parent_path(), fs::path(dir.file(c.written)).parent_path());
         EXPECT_EQ(vxtest::read_file(dir.file(c.written)), new_bytes);
         EXPECT_EQ(state_of(dir.file(c.written)).mode, c.mode);
     }

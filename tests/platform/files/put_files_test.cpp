@@ -40,44 +40,50 @@ TEST(PutFiles, EachStepOfEachWayFailingLeavesTheOldFilesAndSaysWhy) {
     struct Way {
         const char *name;
         std::vector<std::string> files;  // the first lies there only when `old`
-        vxp::placing how;
-        vxp::guarding guard;
+        vxp::put_options options;
         bool old;
         // The file whose steps fail (the last of a set, so that the others were written or put in
         // before it); "" for any.
         const char *failing_file;
         std::set<file_step> taken;
-        // Steps taken whose failure the way gets round: in a folder of the caller's own, a link
-        // refused for any reason gives way to a rename while the name is free.
-        std::set<file_step> got_round = {};
     };
     using enum file_step;
+    auto way_of = [](vxp::guarding guard, vxp::placing how, bool sync_each = false, bool straight = false) {
+        vxp::put_options options;
+        options.guard = guard;
+        options.how = how;
+        options.sync_each = sync_each;
+        options.straight = straight;
+        return options;
+    };
+    using vxp::guarding, vxp::placing;
+    const vxp::put_options user = way_of(guarding::user_file, placing::replace),
+                           user_only_new = way_of(guarding::user_file, placing::only_new),
+                           own = way_of(guarding::own_folder, placing::replace),
+                           own_only_new = way_of(guarding::own_folder, placing::only_new),
+                           own_synced = way_of(guarding::own_folder, placing::replace, true),
+                           straight = way_of(guarding::own_folder, placing::replace, false, true);
     const Way ways[] = {
-        {"a user's file", {"t.wld"}, vxp::placing::replace, vxp::guarding::user_file, true, "",
-         {lock, create, chmod, write, sync, close, link, rename, sync_folder}},
-        {"a set of user's files", {"t.wld", "t.001"}, vxp::placing::replace, vxp::guarding::user_file, true, "t.001",
+        {"a user's file", {"t.wld"}, user, true, "", {lock, create, chmod, write, sync, close, link, rename, sync_folder}},
+        {"a set of user's files", {"t.wld", "t.001"}, user, true, "t.001",
          {create, chmod, write, sync, close, link, rename}},
-        {"a user's file only where none is", {"n.wld"}, vxp::placing::only_new, vxp::guarding::user_file, false, "",
+        {"a user's file only where none is", {"n.wld"}, user_only_new, false, "",
          {lock, create, chmod, write, sync, close, link, sync_folder}},
-        {"a file of the caller's own folder", {"t.bmp"}, vxp::placing::replace, vxp::guarding::own_folder, true, "",
-         {create, write, close, rename}},
-        {"a set of the caller's own folder", {"t.jbm", "t.clr"}, vxp::placing::replace, vxp::guarding::own_folder, true,
-         "t.clr", {create, write, close, rename}},
-        {"a file of the caller's own folder only where none is", {"n.flt"}, vxp::placing::only_new,
-         vxp::guarding::own_folder, false, "", {create, write, close, link}, {link}},
-        {"a synced file of the caller's own folder", {"t.journal"}, vxp::placing::replace,
-         vxp::guarding::own_folder_synced, true, "", {create, write, sync, close, rename}},
+        {"a file of the caller's own folder", {"t.bmp"}, own, true, "", {create, chmod, write, close, rename}},
+        {"a set of the caller's own folder", {"t.jbm", "t.clr"}, own, true, "t.clr", {create, chmod, write, close, rename}},
+        {"a file of the caller's own folder only where none is", {"n.flt"}, own_only_new, false, "",
+         {create, chmod, write, close, link}},
+        {"a synced file of the caller's own folder", {"t.journal"}, own_synced, true, "",
+         {create, chmod, write, sync, close, rename}},
         // Made straight under its name, which nothing holds: a failing step leaves the name free.
-        {"a new file of a save's own folder", {"t.bmp"}, vxp::placing::replace, vxp::guarding::own_folder_straight,
-         false, "", {create, write, close}},
-        {"a new set of a save's own folder", {"t.jbm", "t.clr"}, vxp::placing::replace,
-         vxp::guarding::own_folder_straight, false, "t.clr", {create, write, close}},
+        {"a new file of a save's own folder", {"t.bmp"}, straight, false, "", {create, write, close}},
+        {"a new set of a save's own folder", {"t.jbm", "t.clr"}, straight, false, "t.clr", {create, write, close}},
         // A name taken goes through a temporary file given the mode of a new file; the file made
         // straight before it goes again when it fails.
-        {"a file of a save's own folder whose name is taken", {"t.bmp"}, vxp::placing::replace,
-         vxp::guarding::own_folder_straight, true, "", {create, chmod, write, close, rename}},
-        {"a set of a save's own folder, the first name taken", {"t.jbm", "t.clr"}, vxp::placing::replace,
-         vxp::guarding::own_folder_straight, true, "t.jbm", {create, chmod, write, close, rename}},
+        {"a file of a save's own folder whose name is taken", {"t.bmp"}, straight, true, "",
+         {create, chmod, write, close, rename}},
+        {"a set of a save's own folder, the first name taken", {"t.jbm", "t.clr"}, straight, true, "t.jbm",
+         {create, chmod, write, close, rename}},
     };
     for (const Way &way : ways)
         for (const file_step step : every_step) {
@@ -91,20 +97,17 @@ TEST(PutFiles, EachStepOfEachWayFailingLeavesTheOldFilesAndSaysWhy) {
                 files.push_back({dir.file(name), bytes(new_bytes_of(name))});
             }
             const std::vector<std::string> names_before = vxtest::names_in(dir.path());
-            vxp::put_options options;
-            options.how = way.how;
-            options.guard = way.guard;
             vxp::file_replace::failure why;
             vxp::forget_failed_step();
             int result;
             bool reached;
             {
                 vxtest::failing_step failing(step, EIO, 0, way.failing_file);
-                result = vxp::put_files(files, options, why);
+                result = vxp::put_files(files, way.options, why);
                 reached = failing.failed();
             }
             EXPECT_EQ(reached, way.taken.count(step) > 0) << "the steps of this way";
-            if (!reached || way.got_round.count(step)) {
+            if (!reached) {
                 EXPECT_EQ(result, 0) << vxp::file_replace::failure_text(why);
                 for (const std::string &name : way.files) EXPECT_EQ(vxtest::read_file(dir.file(name)), new_bytes_of(name));
                 continue;
@@ -118,9 +121,8 @@ TEST(PutFiles, EachStepOfEachWayFailingLeavesTheOldFilesAndSaysWhy) {
             EXPECT_EQ(last.error, why.error);
             // A folder of the caller's own is written file by file: the files renamed in before the
             // failing one stay in (those made straight under a free name go again).
-            const bool put_file_by_file = (way.guard == vxp::guarding::own_folder ||
-                                           way.guard == vxp::guarding::own_folder_synced) &&
-                                          step == file_step::rename;
+            const bool put_file_by_file =
+                way.options.guard == vxp::guarding::own_folder && !way.options.straight && step == file_step::rename;
             for (std::size_t i = 0; i < way.files.size(); ++i) {
                 const std::string &name = way.files[i];
                 if (put_file_by_file && i + 1 < way.files.size())
@@ -134,23 +136,21 @@ TEST(PutFiles, EachStepOfEachWayFailingLeavesTheOldFilesAndSaysWhy) {
 
 // Every file a save's own folder is given has the mode of a new file, whatever the umask, made
 // straight under its name or, where the name is taken, through a temporary file renamed or linked
-// in; nothing else is left there. The files of the engine's scratch folder keep their temporary
-// file's mode.
+// in; nothing else is left there. So has a new file of the engine's scratch folder.
 TEST(PutFiles, EveryFileOfASaveOwnFolderHasTheModeOfANewFile) {
     struct Case {
         const char *name;
-        vxp::guarding guard;
+        bool straight;
         vxp::placing how;
         bool taken;  // a file (mode 0600) holds the name of the first
         std::set<file_step> not_taken;
-        bool new_mode;
     };
     using enum file_step;
     const Case cases[] = {
-        {"new names", vxp::guarding::own_folder_straight, vxp::placing::replace, false, {chmod, rename, link}, true},
-        {"a name taken", vxp::guarding::own_folder_straight, vxp::placing::replace, true, {link}, true},
-        {"only where none is", vxp::guarding::own_folder_straight, vxp::placing::only_new, false, {rename}, true},
-        {"a scratch folder's", vxp::guarding::own_folder, vxp::placing::replace, false, {chmod, link}, false},
+        {"new names", true, vxp::placing::replace, false, {chmod, rename, link}},
+        {"a name taken", true, vxp::placing::replace, true, {link}},
+        {"only where none is", true, vxp::placing::only_new, false, {rename}},
+        {"a scratch folder's", false, vxp::placing::replace, false, {link}},
     };
     const mode_t umask_before = ::umask(022);
     for (const mode_t mask : {mode_t(022), mode_t(077)})
@@ -168,7 +168,8 @@ TEST(PutFiles, EveryFileOfASaveOwnFolderHasTheModeOfANewFile) {
             for (const std::string &name : names) files.push_back({dir.file(name), bytes(new_bytes_of(name))});
             vxp::put_options options;
             options.how = c.how;
-            options.guard = c.guard;
+            options.guard = vxp::guarding::own_folder;
+            options.straight = c.straight;
             vxp::file_replace::failure why;
             int result;
             std::string taken;
@@ -181,7 +182,7 @@ TEST(PutFiles, EveryFileOfASaveOwnFolderHasTheModeOfANewFile) {
             ASSERT_EQ(result, 0) << vxp::file_replace::failure_text(why);
             for (const std::string &name : names) {
                 EXPECT_EQ(vxtest::read_file(dir.file(name)), new_bytes_of(name)) << name;
-                EXPECT_EQ(state_of(dir.file(name)).mode, c.new_mode ? 0666 & ~mask : 0600) << name << "\n" << taken;
+                EXPECT_EQ(state_of(dir.file(name)).mode, 0666 & ~mask) << name << "\n" << taken;
             }
             EXPECT_EQ(vxtest::names_in(dir.path()), [&] {
                 std::vector<std::string> sorted = names;
@@ -234,64 +235,6 @@ TEST(PutFiles, ARefusalNoStepMadeIsTheLastFailedStepToo) {
         EXPECT_EQ(vxtest::read_file(dir.file("t.wld")), "the old world");
         EXPECT_EQ(vxtest::names_in(dir.path()), names_before);
     }
-}
-
-// What the writer makes straight under their names while a record lives on the thread is seen as
-// the file is once closed, so that a save need not look each of its thousands of pictures up again;
-// nothing else is: a file put in through a temporary file, one removed again, one made before the
-// record or after it, or while another record hides it.
-TEST(PutFiles, WhatIsMadeStraightIsSeenAsItLiesWhileARecordLives) {
-    vxtest::scratch_dir dir;
-    vxp::put_options straight;
-    straight.guard = vxp::guarding::own_folder_straight;
-    vxp::file_replace::failure why;
-    auto put = [&](std::vector<std::string> names) {
-        std::vector<vxp::file_to_put> files;
-        for (const std::string &name : names) files.push_back({dir.file(name), bytes(new_bytes_of(name))});
-        return vxp::put_files(files, straight, why);
-    };
-    auto seen = [&](const std::string &name) {
-        struct stat st {};
-        return vxp::made_straight(dir.file(name), st);
-    };
-    ASSERT_EQ(put({"before.jpg"}), 0);
-    std::ofstream(dir.file("taken.bmp"), std::ios::binary) << "old";
-    {
-        const vxp::straight_files_seen record;
-        ASSERT_EQ(put({"A.jbm", "A.clr"}), 0);
-        ASSERT_EQ(put({"taken.bmp"}), 0);
-        {
-            const vxtest::failing_step failing(file_step::write, EIO, 0, "B.clr");
-            ASSERT_EQ(put({"B.jbm", "B.clr"}), -1);
-        }
-        for (const char *name : {"A.jbm", "A.clr"}) {
-            SCOPED_TRACE(name);
-            struct stat as_seen {}, as_it_lies {};
-            ASSERT_TRUE(vxp::made_straight(dir.file(name), as_seen));
-            ASSERT_EQ(::lstat(dir.file(name).c_str(), &as_it_lies), 0);
-            EXPECT_EQ(as_seen.st_dev, as_it_lies.st_dev);
-            EXPECT_EQ(as_seen.st_ino, as_it_lies.st_ino);
-            EXPECT_EQ(as_seen.st_mode, as_it_lies.st_mode);
-            EXPECT_EQ(as_seen.st_size, as_it_lies.st_size);
-            EXPECT_EQ(as_seen.st_mtim.tv_sec, as_it_lies.st_mtim.tv_sec);
-            EXPECT_EQ(as_seen.st_mtim.tv_nsec, as_it_lies.st_mtim.tv_nsec);
-        }
-        EXPECT_FALSE(seen("before.jpg"));
-        EXPECT_FALSE(seen("taken.bmp")) << "put in through a temporary file";
-        EXPECT_FALSE(seen("B.jbm")) << "removed again when its set failed";
-        EXPECT_FALSE(fs::exists(dir.file("B.jbm")));
-        {
-            const vxp::straight_files_seen inner;
-            EXPECT_FALSE(seen("A.jbm")) << "hidden by the inner record";
-            ASSERT_EQ(put({"C.jpg"}), 0);
-            EXPECT_TRUE(seen("C.jpg"));
-        }
-        EXPECT_TRUE(seen("A.jbm"));
-        EXPECT_FALSE(seen("C.jpg"));
-    }
-    EXPECT_FALSE(seen("A.jbm"));
-    ASSERT_EQ(put({"after.jpg"}), 0);
-    EXPECT_FALSE(seen("after.jpg"));
 }
 
 }  // namespace

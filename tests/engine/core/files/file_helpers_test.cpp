@@ -327,13 +327,11 @@ TEST_F(FileHelpers, FilesOfASaveOwnFolderAreMadeUnderTheirNamesWithTheModeOfANew
     ::umask(umask_before);
 }
 
-// A save's record of the files it made knows one made straight in its own folder as the writer saw
-// it, while the writer's record lives: a failed save takes that file back, and not another put
-// under its name since.
+// A save's record of the files it made knows one made straight in its own folder by its identity
+// there: a failed save takes that file back, and not another put under its name since.
 TEST_F(FileHelpers, AFileOfASaveOwnFolderIsTakenBackWhileItIsTheOneTheSaveMade) {
     const std::string folder = at("own");
     ASSERT_TRUE(fs::create_directory(folder));
-    const vxp::straight_files_seen seen;
     const std::string made_here = folder + "/A.jpg", replaced_since = folder + "/B.jpg";
     made_files made;
     for (const std::string &f : {made_here, replaced_since}) {
