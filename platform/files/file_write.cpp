@@ -249,23 +249,21 @@ int files_beside::write(const std::vector<file_to_put> &files, const put_options
         targets.push_back((first_of_set && targets.empty()) || !user_file || !options_.named
                               ? f.target
                               : fr::member_path(first_of_set ? targets.front() : pieces_.front().target, f.target));
+    auto is_target = [&](std::string_view n) {
+        return std::any_of(targets.begin(), targets.end(), [&](const std::string &t) { return fr::name_of(t) == n; });
+    };
     if (prepared_) {
-        // The targets by their folders, in path order (a failure to hold one names its first).
-        std::map<std::string, std::vector<std::string>> in;
-        for (const std::string &t : targets) in[fr::folder_of(t)].push_back(t);
-        for (const auto &[folder, files_there] : in) {
-            if (lock_.hold_folder(folder.empty() ? "." : folder, true, files_there.front(), why) != 0) {
+        // Their folders, in path order (each with its first file, which a failure names), held and swept.
+        std::map<std::string, std::string> folders;
+        for (const std::string &t : targets) folders.emplace(fr::folder_of(t), t);
+        for (const auto &[folder, file] : folders) {
+            if (lock_.hold_folder(folder.empty() ? "." : folder, true, file, why) != 0) {
                 let_go();
                 return failed(why, put_stage::prepare);
             }
-            fr::remove_leftovers(folder, [&](std::string_view n) {
-                return std::any_of(files_there.begin(), files_there.end(), [&](const std::string &t) { return fr::name_of(t) == n; });
-            });
+            fr::remove_leftovers(folder, is_target);
         }
     } else if (user_file) {
-        auto is_target = [&](std::string_view n) {
-            return std::any_of(targets.begin(), targets.end(), [&](const std::string &t) { return fr::name_of(t) == n; });
-        };
         if (options.held && options.held->guards(targets.front())) {
             lock_ = std::move(*options.held);
             options_.held = options.held;

@@ -104,27 +104,22 @@ public:
     // Writes each file to a temporary file beside its target, as `options` say (for user files,
     // after the prepare of the save of the first target, whose lock it then holds until the files
     // go in or it ends; what earlier saves of any of the targets left goes first). Only one write
-    // a waiting set, but after prepare (below) as many as the set needs: their options are the
-    // prepare's, and each folder they go into is held from then on and swept of what earlier saves
-    // of these files left there before the first is written. 0; or -1 with `why` (and stage()),
-    // no temporary file left and no lock held.
+    // a waiting set; after prepare (below), any number, with the prepare's options, each holding
+    // and sweeping the folders of its files first. 0; or -1 with `why` (and stage()), no
+    // temporary file left and no lock held.
     int write(const std::vector<file_to_put> &files, const put_options &options, file_replace::failure &why);
     // Temporary files written before (by another files_beside handed on, or by a writer of the
     // caller's own) that go in with these, after them (after a prepare, in the order of the
     // calls); they are this object's to put or remove.
     void add(std::vector<file_replace::piece> written);
 
-    // The prepare alone, for a set of a user's files that are written (write, open) or added one
-    // by one, the first target's first: the save's lock of `first_target`, held until the put or
-    // the end, and what earlier saves of it and of the names `is_target` accepts beside it left,
-    // settled and removed (file_replace::prepare). 0; or -1 with `why` and no lock held.
+    // The prepare alone (file_replace::prepare of `first_target`, for a user's set whose files are
+    // then written or added one by one, the first target's first): 0; or -1 with `why`.
     int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
                 file_replace::failure &why);
-    // One more file of a prepared set, written as a stream by the caller: its temporary file
-    // beside `target` (named as write names a set's), with the target's mode and owner, open for
-    // writing: its descriptor, with `opened` (the target and that file), or -1 with `why`. The
-    // caller writes it and gives it to finish, which syncs and closes it: true, or false with `why`.
-    // A file not finished is removed with the set.
+    // One more file of a prepared set, written by the caller as a stream: its temporary file beside
+    // `target` (named as write names a set's), open: its descriptor, with `opened`; or -1 with
+    // `why`. finish syncs and closes it: true, or false with `why` (the set removes it).
     int open(const std::string &target, file_replace::piece &opened, file_replace::failure &why);
     bool finish(int fd, file_replace::failure &why);
     // Puts the files in place as the write's options say: 0; 1 where only_new found its name taken
