@@ -1,5 +1,5 @@
 // The last part of the editor's save: the files the engine wrote into the temporary folder go into
-// their places as one set through the platform's replace of a set, or none does.
+// their places as one set through the platform's writer, or none does.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,14 +68,7 @@ vxp::file_writer copy_keeping_time(const std::string &from) {
 // ---- the plan: which saved file goes where, and how ----
 
 struct WorldFiles::SavedSetPlan {
-    enum class How {
-        rename,       // renamed into its place with the set
-        copy_beside,  // where a rename cannot reach its place (another file system, or a folder
-                      // reached through a link, whose files the set names by their whole path and
-                      // their folder's identity): copied beside it first, then renamed in with the set
-        whole_folder, // a folder where none is, renamed in with the set with all its files
-        with_folder,  // a file of such a folder: it goes in with it
-    };
+    using kind = vxp::file_replace::piece::kind;
     struct Placement {
         std::string from;     // the saved file in the temporary folder
         std::string to;       // its place
@@ -84,7 +77,13 @@ struct WorldFiles::SavedSetPlan {
         // new file (the platform's own-folder put, straight under a free name), and a folder with
         // that of a new folder.
         std::string mode_of;
-        How how = How::rename;
+        // Renamed in with the set: a file, or a folder where none is with all its files (which
+        // follow it, in_folder).
+        kind what = kind::file;
+        // Where a rename cannot reach its place (another file system, or a folder reached through a
+        // link, whose files the set names by their whole path and their folder's identity): copied
+        // beside it first, with the mode and owner of the file it replaces, then renamed in.
+        bool copied = false;
     };
     std::vector<std::string> folders_to_make;  // made first, removed again when the save fails
     std::vector<Placement> placements;         // the world file first: the set's journal is named after it
@@ -93,11 +92,11 @@ struct WorldFiles::SavedSetPlan {
 std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::vector<vxp::folder_entry> &entries,
                                        const std::string &folder, const std::string &name, const std::string &world_file,
                                        const std::set<std::string> &beside_world, SavedSetPlan &plan) {
-    using How = SavedSetPlan::How;
+    using kind = SavedSetPlan::kind;
     const std::string base = folder == "/" ? std::string() : folder;
     // The world file first, then the pictures and the other folders' files beside the name as
     // given, then the files beside the world file.
-    plan.placements.push_back({temporary + "/" + name, base + "/" + name, world_file, How::rename});
+    plan.placements.push_back({temporary + "/" + name, base + "/" + name, world_file});
     const dev_t saved_on = device_of(temporary);
     for (const vxp::folder_entry &entry : entries) {
         if (!entry.is_folder) continue;
@@ -117,10 +116,10 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
         // puts thousands of pictures in a new folder), when it holds files alone.
         const bool only_files = std::none_of(files.begin(), files.end(), [](const vxp::folder_entry &f) { return f.is_folder; });
         if (!exists && only_files && device_of(folder) == saved_on) {
-            plan.placements.push_back({temporary + "/" + entry.name, destination, std::string(), How::whole_folder});
+            plan.placements.push_back({temporary + "/" + entry.name, destination, std::string(), kind::folder});
             for (const vxp::folder_entry &file : files)
                 plan.placements.push_back({temporary + "/" + entry.name + "/" + file.name, destination + "/" + file.name,
-                                           std::string(), How::with_folder});
+                                           std::string(), kind::in_folder});
             continue;
         }
         if (!exists) plan.folders_to_make.push_back(destination);
@@ -134,30 +133,28 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
         for (const vxp::folder_entry &f : there)
             if (!f.is_folder) there_by_name.emplace(lower_case(f.name), f.name);
         // A rename does not cross file systems (a folder still to make is on the one of its parent).
-        const How how = linked || device_of(exists ? destination : folder) != saved_on ? How::copy_beside : How::rename;
+        const bool copied = linked || device_of(exists ? destination : folder) != saved_on;
         for (const vxp::folder_entry &file : files) {
             if (file.is_folder) continue;
             const auto known = there_by_name.find(lower_case(file.name));
             const std::string to = destination + "/" + (known == there_by_name.end() ? file.name : known->second);
             // (One the engine wrote that is renamed where no file was has the mode of a new one.)
             // (One copied beside its place takes the mode of what it replaces as it is written.)
-            const bool made_new = (how == How::rename && known == there_by_name.end()) || how == How::copy_beside;
-            plan.placements.push_back({temporary + "/" + entry.name + "/" + file.name, to, made_new ? std::string() : to, how});
+            const bool made_new = copied || known == there_by_name.end();
+            plan.placements.push_back(
+                {temporary + "/" + entry.name + "/" + file.name, to, made_new ? std::string() : to, kind::file, copied});
         }
     }
     const std::string world_folder = GetFolderFromPath(world_file);
     for (const std::string &file : beside_world)
-        plan.placements.push_back({temporary + "/" + file, world_folder + "/" + file, world_folder + "/" + file, How::rename});
+        plan.placements.push_back({temporary + "/" + file, world_folder + "/" + file, world_folder + "/" + file});
     return "";
 }
 
-std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &folder,
-                                  vxp::file_replace::save_lock &lock) {
-    using How = SavedSetPlan::How;
+std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &folder, vxp::files_beside &set) {
     std::vector<std::string> made;  // folders this save made, removed again when it fails
-    std::vector<std::string> beside;  // the copies written beside their places, not yet handed on
     auto give_up = [&](const std::string &why_not) {
-        for (const std::string &copy : beside) ::unlink(copy.c_str());
+        set.drop();
         for (auto f = made.rbegin(); f != made.rend(); ++f) vxp::remove_folder(*f);
         return why_not;
     };
@@ -169,52 +166,31 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         }
         if (!vxp::sync_folder(folder)) return give_up(folder + ": " + error_text(errno));
     }
-    // A folder that copies go into is the save's from their first write until they are in (the
-    // replace shares its hold), and what a killed save left beside them there goes first (the
-    // set's settle sweeps only the folders of the world's name).
-    std::set<std::string> swept;
-    for (const SavedSetPlan::Placement &p : plan.placements)
-        if (p.how == How::copy_beside && swept.insert(GetFolderFromPath(p.to)).second) {
-            const std::string there = GetFolderFromPath(p.to);
-            if (failure why; lock.hold_folder(there, true, p.to, why) != 0) return give_up(reason_of(why));
-            std::set<std::string> names;
-            for (const SavedSetPlan::Placement &q : plan.placements)
-                if (q.how == How::copy_beside && GetFolderFromPath(q.to) == there) names.insert(GetFileNameFromPath(q.to));
-            vxp::file_replace::remove_leftovers(there, [&](std::string_view n) { return names.count(std::string(n)) > 0; });
+    // The copies of a folder (which follow one another in the plan) are written together: the
+    // writer holds their folder from then until they are in, and first sweeps what a killed save
+    // left beside them there (the set's settle sweeps only the folders of the world's name).
+    std::vector<vxp::file_to_put> copies;
+    for (std::size_t i = 0; i < plan.placements.size(); ++i) {
+        const SavedSetPlan::Placement &p = plan.placements[i];
+        if (!p.copied) {
+            set.add({{p.to, p.from, p.what}});
+            continue;
         }
-    std::vector<vxp::file_replace::piece> set;
-    std::vector<std::string> modes_of;  // per file of the set: whose mode it takes ("" for none)
-    for (const SavedSetPlan::Placement &p : plan.placements) {
-        std::string from = p.from;
-        if (p.how == How::copy_beside) {
-            // Written beside its place with the mode and owner of the file it replaces; a step on
-            // the copy is said of that file.
-            failure why;
-            vxp::file_replace::piece written;
-            if (!vxp::write_beside(p.to, false, copy_keeping_time(p.from), written, why)) {
-                why.path = p.to;
-                why.file.clear();
-                return give_up(reason_of(why));
-            }
-            beside.push_back(from = written.temporary);
-        }
-        using kind = vxp::file_replace::piece::kind;
-        set.push_back({p.to, from, p.how == How::whole_folder ? kind::folder : p.how == How::with_folder ? kind::in_folder : kind::file});
-        modes_of.push_back(p.mode_of);
+        copies.push_back({p.to, copy_keeping_time(p.from)});
+        if (i + 1 < plan.placements.size() && plan.placements[i + 1].copied) continue;
+        if (failure why; set.write(copies, {}, why) != 0) return give_up(reason_of(why));
+        copies.clear();
     }
     // Each file takes the mode and owner of the file it replaces; a new file the mode of one.
     const int new_mode = vxp::new_file_mode();
-    for (std::size_t i = 0; i < set.size(); ++i)
-        if (!modes_of[i].empty())
-            if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target, new_mode); !failed.empty())
-                return give_up(failed);
-    // The replace takes every temporary file back when it fails.
-    beside.clear();
+    for (const SavedSetPlan::Placement &p : plan.placements)
+        if (!p.mode_of.empty())
+            if (std::string failed = take_mode(p.from, p.mode_of, p.to, new_mode); !failed.empty()) return give_up(failed);
     failure why;
-    if (vxp::file_replace::replace(set, lock, why) != 0) {
-        // A step on a saved file's temporary copy is told by the file it was to replace.
-        for (const vxp::file_replace::piece &p : set)
-            if (why.path == p.temporary) why.path = p.target;
+    if (set.put(why) != 0) {
+        // A step on a saved file is told by the file it was to replace.
+        for (const SavedSetPlan::Placement &p : plan.placements)
+            if (why.path == p.from) why.path = p.to;
         return give_up(reason_of(why));
     }
     return "";
@@ -233,16 +209,15 @@ std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, c
     // (a journal, its aside copies) is settled first, so that no later load takes the files put
     // in place now for the killed save's.
     failure why;
-    vxp::file_replace::save_lock lock;
-    if (vxp::file_replace::prepare(named, [&](std::string_view n) { return n == name || beside_world.count(std::string(n)); },
-                                   lock, why) != 0) {
+    vxp::files_beside set;
+    if (set.prepare(named, [&](std::string_view n) { return n == name || beside_world.count(std::string(n)); }, why) != 0) {
         if (why.step == file_step::lock) return reason_of(why);
         return "a save killed earlier left files that could not be put back\n" + reason_of(why);
     }
     SavedSetPlan plan;
     if (std::string reason = plan_saved_set(temporary, entries, folder, name, world_file, beside_world, plan); !reason.empty())
         return reason;
-    return carry_out(plan, folder, lock);
+    return carry_out(plan, folder, set);
 }
 
 }  // namespace braxel

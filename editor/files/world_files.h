@@ -11,7 +11,7 @@
 
 #include <vxplatform/file_lock.h>
 #include <vxplatform/file_steps.h>
-#include <vxplatform/save_lock.h>
+#include <vxplatform/file_write.h>
 
 #include "files/files_ui.h"
 #include "files/world_life_cycle.h"
@@ -103,7 +103,7 @@ private:
     // there whose lock can be taken without waiting: its path, or "" (held.error says why).
     std::string make_held_temporary_folder(const std::string &folder, TemporaryFolder &held);
     void remove_unheld_temporary_folders(const std::string &folder);
-    // The saved files into their places as one set (vxplatform/file_replace.h), or none: the
+    // The saved files into their places as one set (vxplatform/file_write.h), or none: the
     // pictures and the other folders' files into `folder` (the named path's), the files of a world
     // saved per group beside `world_file`, and the world file named `name` in place of
     // `world_file`. "" or the reason, naming the file.
@@ -115,8 +115,9 @@ private:
     static std::string plan_saved_set(const std::string &temporary, const std::vector<vxp::folder_entry> &entries,
                                       const std::string &folder, const std::string &name, const std::string &world_file,
                                       const std::set<std::string> &beside_world, SavedSetPlan &plan);
-    // Puts the plan's files in place under the save's lock (held by the caller from its preparation).
-    std::string carry_out(const SavedSetPlan &plan, const std::string &folder, vxp::file_replace::save_lock &lock);
+    // Puts the plan's files in place as the set `set`, which the caller prepared (and so holds the
+    // save's lock).
+    std::string carry_out(const SavedSetPlan &plan, const std::string &folder, vxp::files_beside &set);
     void remove_tree(const std::string &path);
     std::string sync_tree(const std::string &path);
     void report_save_failure(const std::string &path, const std::string &reason);

@@ -17,7 +17,7 @@
 #include "formats/imports/imports.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_writer.h"
-#include "vxplatform/file_replace.h"
+#include "vxplatform/file_write.h"
 
 namespace {
 
@@ -50,10 +50,9 @@ void settle_save_of(const char *path) {
 int settle_before_save(const char *path) {
     const std::string target = native_path(path);
     const std::string name = vxp::file_replace::name_of(target);
-    vxp::file_replace::save_lock lock;
     vxp::file_replace::failure why;
-    if (vxp::file_replace::prepare(target, [&](std::string_view n) { return n == name; }, lock, why) == 0) return 0;
-    vxp::keep_failed_step(why);
+    // (The failure is kept as the thread's last failed step.)
+    if (vxp::files_beside().prepare(target, [&](std::string_view n) { return n == name; }, why) == 0) return 0;
     reportf("engine_save: %s\n", vxp::file_replace::failure_text(why).c_str());
     return -1;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,7 +170,9 @@ file_writer copy_of(const std::string &from) {
     };
 }
 
-files_beside::~files_beside() {
+files_beside::~files_beside() { drop(); }
+
+void files_beside::drop() {
     remove_files(straight_);
     remove_temporaries(pieces_);
     remove_temporaries(added_);
@@ -176,6 +180,7 @@ files_beside::~files_beside() {
 }
 
 void files_beside::let_go() {
+    prepared_ = false;
     if (!options_.held) return lock_.release();
     // A lent lock goes back to its owner, without the folders taken for the put.
     lock_.release_folders();
@@ -190,22 +195,36 @@ int files_beside::failed(const fr::failure &why, put_stage stage) {
 }
 
 int files_beside::write(const std::vector<file_to_put> &files, const put_options &options, fr::failure &why) {
-    options_ = options;
-    options_.held = nullptr;  // (till the lent lock is taken over)
+    if (!prepared_) {
+        options_ = options;
+        options_.held = nullptr;  // (till the lent lock is taken over)
+    }
     if (files.empty()) return 0;
-    if (!pieces_.empty() || !straight_.empty() || (options.how == placing::only_new && files.size() > 1))
+    if (!prepared_ && (!pieces_.empty() || !straight_.empty() || (options.how == placing::only_new && files.size() > 1)))
         return failed({file_step::create, files.front().target, EINVAL}, put_stage::prepare);
     // A user's first target as given, the others beside the file it names where they are named
     // beside it; the files of a folder of the caller's own as given.
-    const bool user_file = options.guard == guarding::user_file;
+    const bool user_file = options_.guard == guarding::user_file, first_of_set = pieces_.empty();
     std::vector<std::string> targets;
     for (const file_to_put &f : files)
-        targets.push_back(targets.empty() || !user_file || !options.named ? f.target
-                                                                          : fr::member_path(targets.front(), f.target));
-    if (user_file) {
-        auto is_target = [&](std::string_view n) {
-            return std::any_of(targets.begin(), targets.end(), [&](const std::string &t) { return fr::name_of(t) == n; });
-        };
+        targets.push_back((first_of_set && targets.empty()) || !user_file || !options_.named
+                              ? f.target
+                              : fr::member_path(first_of_set ? targets.front() : pieces_.front().target, f.target));
+    auto is_target = [&](std::string_view n) {
+        return std::any_of(targets.begin(), targets.end(), [&](const std::string &t) { return fr::name_of(t) == n; });
+    };
+    if (prepared_) {
+        // Their folders, in path order (each with its first file, which a failure names), held and swept.
+        std::map<std::string, std::string> folders;
+        for (const std::string &t : targets) folders.emplace(fr::folder_of(t), t);
+        for (const auto &[folder, file] : folders) {
+            if (lock_.hold_folder(folder.empty() ? "." : folder, true, file, why) != 0) {
+                let_go();
+                return failed(why, put_stage::prepare);
+            }
+            fr::remove_leftovers(folder, is_target);
+        }
+    } else if (user_file) {
         if (options.held && options.held->guards(targets.front())) {
             lock_ = std::move(*options.held);
             options_.held = options.held;
@@ -216,7 +235,7 @@ int files_beside::write(const std::vector<file_to_put> &files, const put_options
         }
     }
     put_stage stage = put_stage::prepare;
-    const bool straight = !user_file && options.straight && options.how == placing::replace;
+    const bool straight = !user_file && options_.straight && options_.how == placing::replace;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (straight) {
             const int made = write_straight(targets[i], files[i].write, why, stage);
@@ -230,10 +249,10 @@ int files_beside::write(const std::vector<file_to_put> &files, const put_options
                 return failed(why, stage);
             }
         }
-        const std::string pattern = files.size() > 1 ? std::string() : options.temporary;
+        const std::string pattern = files.size() > 1 ? std::string() : options_.temporary;
         fr::piece written;
-        if (!write_temporary(targets[i], files[i].write, options, user_file && options.named && i == 0, pattern, written,
-                             why, stage)) {
+        if (!write_temporary(targets[i], files[i].write, options_, user_file && options_.named && first_of_set && i == 0,
+                             pattern, written, why, stage)) {
             remove_files(straight_);
             remove_temporaries(pieces_);
             let_go();
@@ -245,7 +264,31 @@ int files_beside::write(const std::vector<file_to_put> &files, const put_options
 }
 
 void files_beside::add(std::vector<fr::piece> written) {
-    added_.insert(added_.end(), written.begin(), written.end());
+    std::vector<fr::piece> &to = prepared_ ? pieces_ : added_;
+    to.insert(to.end(), written.begin(), written.end());
+}
+
+int files_beside::prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
+                          fr::failure &why) {
+    options_ = {};
+    if (fr::prepare(first_target, is_target, lock_, why) != 0) return failed(why, put_stage::prepare);
+    prepared_ = true;
+    return 0;
+}
+
+int files_beside::open(const std::string &target, fr::piece &opened, fr::failure &why) {
+    const bool first = pieces_.empty();
+    opened.target = first ? target : fr::member_path(pieces_.front().target, target);
+    const int fd = fr::open_temporary(opened.target, opened.temporary, why, first);
+    if (fd < 0) return failed(why, put_stage::create);
+    pieces_.push_back(opened);
+    return fd;
+}
+
+bool files_beside::finish(int fd, fr::failure &why) {
+    if (fr::finish_temporary(fd, pieces_.back().temporary, why)) return true;
+    failed(why, put_stage::write);
+    return false;
 }
 
 int files_beside::put(fr::failure &why) {
@@ -298,12 +341,6 @@ int put_files(const std::vector<file_to_put> &files, const put_options &options,
     if (result == 0) result = waiting.put(why);
     if (stage) *stage = waiting.stage();
     return result;
-}
-
-bool write_beside(const std::string &target, bool named, const file_writer &write, fr::piece &written,
-                  fr::failure &why) {
-    put_stage stage;
-    return write_temporary(target, write, {}, named, "", written, why, stage);
 }
 
 bool replace_file_with(const std::string &path, std::string_view bytes, fr::failure &why, fr::save_lock *held) {

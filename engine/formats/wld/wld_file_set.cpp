@@ -1,7 +1,6 @@
 #include "formats/wld/wld_file_set.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -32,25 +31,16 @@ bool member_of(std::string_view name, const std::string &stem, const std::string
 
 file_set::file_set() { buffer_.reserve(buffer_capacity); }
 
+// (Its temporary files go with files_.)
 file_set::~file_set() {
     if (fd_ >= 0) ::close(fd_);
-    discard();
-}
-
-void file_set::discard() {
-    for (const vxp::file_replace::piece &f : files_) std::remove(f.temporary.c_str());
-    files_.clear();
 }
 
 void file_set::begin(const std::string &path) {
     if (!finish_current()) return;
     // The first file is the one the user named; the others lie beside the file it names.
-    const bool first = files_.empty();
-    const std::string given = native_path(path.c_str());
-    const std::string target = first ? given : vxp::file_replace::member_path(files_.front().target, given);
-    std::string temporary;
     vxp::file_replace::failure why;
-    fd_ = vxp::file_replace::open_temporary(target, temporary, why, first);
+    fd_ = files_.open(native_path(path.c_str()), current_, why);
     if (fd_ < 0) {
         if (why.step == vxp::file_step::create)
             reportf("engine_save_wld_format: cant open file %s (for saving): %s\n", path.c_str(),
@@ -60,7 +50,6 @@ void file_set::begin(const std::string &path) {
         failed_ = true;
         return;
     }
-    files_.push_back({target, temporary});
     before_ = '\0';
 }
 
@@ -91,10 +80,10 @@ void file_set::add(const std::string &path, std::string_view text) {
 }
 
 bool file_set::flush() {
-    const bool ok = vxp::write_bytes(fd_, buffer_.data(), buffer_.size(), files_.back().temporary);
+    const bool ok = vxp::write_bytes(fd_, buffer_.data(), buffer_.size(), current_.temporary);
     buffer_.clear();
     if (!ok) {
-        report_failure({vxp::file_step::write, files_.back().temporary, errno, vxp::file_replace::resolved_target(files_.back().target)});
+        report_failure({vxp::file_step::write, current_.temporary, errno, vxp::file_replace::resolved_target(current_.target)});
         failed_ = true;
     }
     return ok;
@@ -105,8 +94,7 @@ bool file_set::finish_current() {
     if (fd_ < 0) return !failed_;
     vxp::file_replace::failure why;
     const bool written = !failed_ && flush();
-    const bool finished = written ? vxp::file_replace::finish_temporary(fd_, files_.back().temporary, why)
-                                  : (::close(fd_), false);
+    const bool finished = written ? files_.finish(fd_, why) : (::close(fd_), false);
     fd_ = -1;
     if (finished) return true;
     // A failed write was reported where it failed.
@@ -117,33 +105,28 @@ bool file_set::finish_current() {
 
 void file_set::add_written(const std::vector<vxp::file_replace::piece> &written) {
     // The file begun last is finished first: the one written to is always the last of the set.
-    const bool finished = finish_current();
-    for (const vxp::file_replace::piece &w : written) {
-        if (finished) files_.push_back(w);
-        else std::remove(w.temporary.c_str());
-    }
+    finish_current();
+    files_.add(written);
 }
 
 int file_set::commit() {
     if (!finish_current()) {
-        discard();
+        files_.drop();
         return -1;
     }
+    // The temporary files are gone either way: put into place, or removed.
     vxp::file_replace::failure why;
-    const int result = vxp::file_replace::replace(files_, lock_, why);
-    // The temporary files are gone either way: renamed into place, or removed.
-    files_.clear();
-    if (result != 0) report_failure(why);
-    return result;
+    if (files_.put(why) == 0) return 0;
+    report_failure(why);
+    return -1;
 }
 
 int file_set::prepare(const std::string &path, const std::string &extension) {
     const std::string stem_path = native_path(path.c_str());
     const std::string stem = vxp::file_replace::name_of(stem_path);
     vxp::file_replace::failure why;
-    if (vxp::file_replace::prepare(stem_path + "." + extension,
-                                   [&](std::string_view name) { return member_of(name, stem, extension); }, lock_,
-                                   why) == 0)
+    if (files_.prepare(stem_path + "." + extension, [&](std::string_view name) { return member_of(name, stem, extension); },
+                       why) == 0)
         return 0;
     report_failure(why);
     return -1;

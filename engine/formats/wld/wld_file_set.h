@@ -2,7 +2,7 @@
 // A set of text files written all or nothing: each is written to a temporary file beside its
 // target as its text comes (every write, flush, sync and close checked, the target's mode and
 // owner kept), and only when all were written are they put in place of their targets, the old
-// ones kept aside until all are in (vxplatform/file_replace.h). Lines end in CR LF on disk.
+// ones kept aside until all are in (vxplatform/file_write.h). Lines end in CR LF on disk.
 //
 // The text goes to disk through a bounded buffer while the writer makes it, so a large world is
 // never held whole in memory.
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vxplatform/file_replace.h"
+#include "vxplatform/file_write.h"
 
 namespace wld {
 
@@ -46,10 +46,9 @@ public:
 private:
     bool finish_current();
     bool flush();
-    void discard();
 
-    vxp::file_replace::save_lock lock_;
-    std::vector<vxp::file_replace::piece> files_;
+    vxp::files_beside files_;  // the save's lock from the prepare, and every file written or added
+    vxp::file_replace::piece current_;  // the file begun last
     int fd_ = -1;
     bool failed_ = false;
     std::string buffer_;

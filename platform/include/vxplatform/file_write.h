@@ -96,11 +96,24 @@ public:
     // Writes each file to a temporary file beside its target, as `options` say (for user files,
     // after the prepare of the save of the first target, whose lock it then holds until the files
     // go in or it ends; what earlier saves of any of the targets left goes first). Only one write
-    // a waiting set. 0; or -1 with `why` (and stage()), no temporary file left and no lock held.
+    // a waiting set; after prepare (below), any number, with the prepare's options, each holding
+    // and sweeping the folders of its files first. 0; or -1 with `why` (and stage()), no
+    // temporary file left and no lock held.
     int write(const std::vector<file_to_put> &files, const put_options &options, file_replace::failure &why);
     // Temporary files written before (by another files_beside handed on, or by a writer of the
-    // caller's own) that go in with these, after them; they are this object's to put or remove.
+    // caller's own) that go in with these, after them (after a prepare, in the order of the
+    // calls); they are this object's to put or remove.
     void add(std::vector<file_replace::piece> written);
+
+    // The prepare alone (file_replace::prepare of `first_target`, for a user's set whose files are
+    // then written or added one by one, the first target's first): 0; or -1 with `why`.
+    int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
+                file_replace::failure &why);
+    // One more file of a prepared set, written by the caller as a stream: its temporary file beside
+    // `target` (named as write names a set's), open: its descriptor, with `opened`; or -1 with
+    // `why`. finish syncs and closes it: true, or false with `why` (the set removes it).
+    int open(const std::string &target, file_replace::piece &opened, file_replace::failure &why);
+    bool finish(int fd, file_replace::failure &why);
     // Puts the files in place as the write's options say: 0; 1 where only_new found its name taken
     // (the file there stays); or -1 with `why` (and stage()) and every target as it was. No
     // temporary file is left, and the lock is let go, however it ends.
@@ -111,6 +124,8 @@ public:
     // `folders`, which the caller holds until the files are in or removed: a save into one of
     // those folders waits for it meanwhile, and sweeps none of them.
     std::vector<file_replace::piece> hand_on(file_replace::save_lock &folders);
+    // Gives the set up as its end does: the files it has not put in place go, and so does the lock.
+    void drop();
     // Where the last write or put failed.
     put_stage stage() const { return stage_; }
 
@@ -120,6 +135,7 @@ private:
     put_options options_;
     file_replace::save_lock lock_;  // the save's lock of the first target, from the write to the put
     put_stage stage_ = put_stage::prepare;
+    bool prepared_ = false;  // by prepare, till the lock goes
     int failed(const file_replace::failure &why, put_stage stage);
     void let_go();
 };
@@ -128,13 +144,6 @@ private:
 // taken; or -1 with `why` (`stage`, when given, says where) and every old file as it was.
 VXP_API int put_files(const std::vector<file_to_put> &files, const put_options &options, file_replace::failure &why,
                       put_stage *stage = nullptr);
-
-// One user's file's temporary file, without a lock or a sweep (for a caller that holds the save's
-// lock, whose replace will put it in): a new temporary file beside `target` (beside the file it
-// names when `named`) with the target's mode and owner, written by `write`, synced and closed.
-// True with `written` (the target and its temporary file); or false with `why` and nothing left.
-VXP_API bool write_beside(const std::string &target, bool named, const file_writer &write, file_replace::piece &written,
-                          file_replace::failure &why);
 
 // Puts `bytes` in place of the file `path` names (put_files, one user's file). A file that may not
 // be replaced (see replace_refusal) is refused. True; or false with `why` naming the file (`path`
