@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <algorithm>
@@ -73,17 +74,15 @@ int pvs_init_visited_points_file() {
     namespace fr = vxp::file_replace;
     const std::string name = fr::name_of(target);
     fr::failure why;
-    std::string temporary;
+    auto recording = std::make_unique<vxp::files_beside>();
+    fr::piece opened;
     int fd = -1;
-    if (fr::prepare(target, [&](std::string_view n) { return n == name; }, speed_database.visited_points_lock, why) == 0) {
+    if (recording->prepare(target, [&](std::string_view n) { return n == name; }, why) == 0) {
         // The recording lasts as long as the game: its folder's lock goes now, for the saves of
         // other files there (its one temporary file is kept by the lock of its own file), and the
-        // replace at its close takes it again.
-        fr::save_lock folders;
-        folders.take_folders_of(speed_database.visited_points_lock);
-        folders.release();
-        fd = fr::open_temporary(target, temporary, why, false);
-        if (fd < 0) speed_database.visited_points_lock.release();
+        // put at its close takes it again.
+        recording->let_folders_go();
+        fd = recording->open(target, opened, why);
     }
     if (fd < 0) {
         reportf("pvs_init_visited_points_file: failed to init file !\n");
@@ -91,7 +90,8 @@ int pvs_init_visited_points_file() {
     }
     speed_database.visited_points_fd = fd;
     speed_database.visited_points_write_error = 0;
-    speed_database.visited_points_temporary = j_strdup(temporary.c_str());
+    speed_database.visited_points = std::move(recording);
+    speed_database.visited_points_temporary = j_strdup(opened.temporary.c_str());
     speed_database.visited_points_path = j_strdup(target.c_str());
     write_line("Visited points\r\n\r\nSTART:\r\n");
     return 0;
@@ -105,12 +105,12 @@ void pvs_close_visited_points_file() {
         const std::string target = db.visited_points_path ? db.visited_points_path : "";
         // Written whole, on the disk and closed before it replaces the last recording.
         fr::failure why{vxp::file_step::write, temporary, db.visited_points_write_error, target};
-        bool saved = !why.error && fr::finish_temporary(db.visited_points_fd, temporary, why);
+        bool saved = !why.error && db.visited_points->finish(db.visited_points_fd, why);
         if (db.visited_points_write_error) ::close(db.visited_points_fd);
         db.visited_points_fd = -1;
-        if (!saved) ::unlink(temporary.c_str());
-        else saved = fr::replace({{target, temporary}}, db.visited_points_lock, why) == 0;
-        db.visited_points_lock.release();
+        if (saved) saved = db.visited_points->put(why) == 0;
+        // A recording not put in place goes, and so does the lock of its file's save.
+        db.visited_points.reset();
         if (!saved) {
             reportf("pvs_close_visited_points_file: the visited points could not be saved\n");
             reportf("pvs_close_visited_points_file: %s\n", fr::failure_text(why).c_str());

@@ -1,14 +1,17 @@
 #pragma once
 // The state of the visibility speed database while a world is loaded: the recording of visited
 // points, the building switch the renderer reads, and the record applied to the current frame.
-#include "vxplatform/save_lock.h"
+#include <memory>
+
+#include "vxplatform/file_write.h"
 
 struct speed_database_record {
-    // The recording goes to a temporary file beside the world (open as `visited_points_fd`), put in
-    // place of the visited points file when the recording closes (both paths engine-owned); the
-    // recording holds the lock of that file's save meanwhile.
+    // The recording goes to a temporary file beside the world (open as `visited_points_fd`), the one
+    // file of a set of the platform's writer put in place of the visited points file when the
+    // recording closes (both paths engine-owned); the set holds the lock of that file's save
+    // meanwhile.
     int visited_points_fd = -1;
-    vxp::file_replace::save_lock visited_points_lock;
+    std::unique_ptr<vxp::files_beside> visited_points;
     int visited_points_write_error = 0;  // the errno of a write that failed: the recording is not put in place
     char *visited_points_temporary = nullptr;
     char *visited_points_path = nullptr;

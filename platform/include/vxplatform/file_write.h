@@ -109,6 +109,10 @@ public:
     // then written or added one by one, the first target's first): 0; or -1 with `why`.
     int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
                 file_replace::failure &why);
+    // Lets the locks of the prepared set's folders go, for a set whose one file is written over a
+    // long time (a recording): the lock of the first target stays (it keeps the temporary file
+    // from a sweep), and the put takes the folders' locks again.
+    void let_folders_go() { lock_.release_folders(); }
     // One more file of a prepared set, written by the caller as a stream: its temporary file beside
     // `target` (named as write names a set's), open: its descriptor, with `opened`; or -1 with
     // `why`. finish syncs and closes it: true, or false with `why` (the set removes it).
