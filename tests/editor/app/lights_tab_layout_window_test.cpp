@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "editor/support/shown_window.h"
 #include "editor/support/closing_watch.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/engine_start.h"
@@ -40,11 +41,7 @@ TEST_F(LightsTabLayoutWindowTest, TheTreeStandsAtTheTopOfTheTabWithAndWithoutALi
     const std::string folder = dir.file("courtyard");
     std::filesystem::copy(SAMPLES_DIR "/courtyard", folder, std::filesystem::copy_options::recursive);
     MainWindow window(store, "");
-    window.form().Initialize();
-    ASSERT_TRUE(window.form().Load());
-    window.resize(1000, 700);
-    window.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::show_main_window(window, {1000, 700}));
     ASSERT_TRUE(window.form().part<WorldLife>()->LoadWorld(folder + "/courtyard.wld"));
     window.workspace_tabs()->setCurrentIndex(kLightsTab);
     QCoreApplication::processEvents();

@@ -15,6 +15,7 @@
 
 #include "app/main_program.h"
 #include "app/main_window.h"
+#include "editor/support/shown_window.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/standin_engine.h"
@@ -40,10 +41,7 @@ QRect in_window(QWidget *w, QWidget *window) { return QRect(w->mapTo(window, QPo
 
 TEST_F(MainWindowTest, OpensAtTheDefaultsWithItsBandsWhereTheLayoutPutsThem) {
     MainWindow window(store, "");
-    window.form().Initialize();
-    ASSERT_TRUE(window.form().Load());
-    window.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::show_main_window(window));
     EXPECT_EQ(window.pos(), QPoint(67, 67));
     EXPECT_EQ(window.width(), 687);  // widened to 10300 twips
     EXPECT_GE(window.height(), 433);

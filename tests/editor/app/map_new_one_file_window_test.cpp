@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "editor/support/shown_window.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
@@ -58,11 +59,7 @@ TEST_F(MapNewOneFileWindowTest, SeveralPicturesChosenAtOnceAreRefusedInTheDialog
         std::filesystem::copy_file(vxtest::fixture("pictures/colour24.bmp"), files.back());
     }
     MainWindow window(store, "");
-    window.form().Initialize();
-    ASSERT_TRUE(window.form().Load());
-    window.resize(1000, 700);
-    window.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::show_main_window(window, {1000, 700}));
     window.form().part<WorldLife>()->NewWorld(true);
     QCoreApplication::processEvents();
     ASSERT_TRUE(bitmap_titles().empty());
@@ -75,13 +72,10 @@ TEST_F(MapNewOneFileWindowTest, SeveralPicturesChosenAtOnceAreRefusedInTheDialog
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         if (tree->topLevelItem(i)->text(0) == "MAP") map = tree->topLevelItem(i);
     ASSERT_NE(map, nullptr);
-    test::window_click(tree->viewport(), tree->visualItemRect(map).center(), Qt::RightButton);
-    QCoreApplication::processEvents();
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    const test::menu_entry entry = test::tree_menu_entry(tree, map, "mnuTextureNew");
+    QMenu *menu = entry.menu;
     ASSERT_NE(menu, nullptr) << "no menu came up";
-    QAction *item = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->objectName() == "mnuTextureNew" && a->isVisible()) item = a;
+    QAction *item = entry.action;
     ASSERT_NE(item, nullptr);
 
     // In the dialog: three names at once, Enter; then the second name alone, Enter.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "editor/support/shown_window.h"
 #include "editor/support/clicked_group.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/engine_start.h"
@@ -75,10 +76,7 @@ TEST_F(OpenMemoryTest, TwoHundredOpensSelectionsAndSavesHoldLessThanAMegabyteMor
     fs::copy(SAMPLES_DIR "/courtyard", folder, fs::copy_options::recursive);
     const std::string world = folder + "/courtyard.wld";
     MainWindow window(store, "");
-    window.form().Initialize();
-    ASSERT_TRUE(window.form().Load());
-    window.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::show_main_window(window));
 
     // The count sees memory held, in this build's allocator too.
     ASSERT_GE(vxtest::see_a_held_block(4u << 20), 4u << 20) << "the count of held memory does not move";

@@ -20,6 +20,7 @@
 #include "app/box_handler.h"
 #include "app/main_window.h"
 #include "cameras/chase_editor.h"
+#include "editor/support/shown_window.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
@@ -163,10 +164,7 @@ TEST_F(PlainNamesWindowTest, ABoxShowsItsTextAndCaptionAsTheyAre) {
 // Labels, tool tips and titles that show a name, a path or a plug-in's text.
 TEST_F(PlainNamesWindowTest, LabelsTipsAndTitlesShowNamesAsTheyAre) {
     MainWindow window(store, "");
-    window.form().Initialize();
-    ASSERT_TRUE(window.form().Load());
-    window.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::show_main_window(window));
     auto *cameras = dynamic_cast<CamerasWidgets *>(window.cameras_view());
     ASSERT_NE(cameras, nullptr);
     auto *map = window.findChild<QLineEdit *>("txtBkgMap");

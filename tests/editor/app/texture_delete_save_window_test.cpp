@@ -19,6 +19,7 @@
 
 #include "app/box_handler.h"
 #include "app/main_window.h"
+#include "editor/support/shown_window.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
@@ -90,11 +91,7 @@ TEST_F(TextureDeleteSaveWindowTest, DeleteThroughTheTreesMenuThenCtrlSSavesWitho
     fs::copy(SAMPLES_DIR "/courtyard", folder, fs::copy_options::recursive);
     const std::string world = folder + "/courtyard.wld";
     MainWindow window(store, "");
-    window.form().Initialize();
-    ASSERT_TRUE(window.form().Load());
-    window.resize(1000, 700);
-    window.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::show_main_window(window, {1000, 700}));
     const std::string other = dir.file("other");
     fs::copy(SAMPLES_DIR "/courtyard", other, fs::copy_options::recursive);
     ASSERT_TRUE(window.form().part<WorldLife>()->LoadWorld(other + "/courtyard.wld"));
@@ -116,13 +113,10 @@ TEST_F(TextureDeleteSaveWindowTest, DeleteThroughTheTreesMenuThenCtrlSSavesWitho
     ASSERT_NE(grass, nullptr);
     tree->scrollToItem(grass);
     QCoreApplication::processEvents();
-    test::window_click(tree->viewport(), tree->visualItemRect(grass).center(), Qt::RightButton);
-    QCoreApplication::processEvents();
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    const test::menu_entry entry = test::tree_menu_entry(tree, grass, "mnuTextureDelete");
+    QMenu *menu = entry.menu;
     ASSERT_NE(menu, nullptr) << "no menu came up";
-    QAction *remove = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->objectName() == "mnuTextureDelete" && a->isVisible()) remove = a;
+    QAction *remove = entry.action;
     ASSERT_NE(remove, nullptr);
 
     // Delete clicked in the menu, Yes in the box.

@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "app/preferences_host.h"
+#include "editor/support/shown_window.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
@@ -37,10 +38,7 @@ protected:
 
 TEST_F(CreateMenuWindow, EachStandardGroupItemBuildsSelectsAndRecordsItsPrimitive) {
     MainWindow window(store, "");
-    window.form().Initialize();
-    ASSERT_TRUE(window.form().Load());
-    window.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::show_main_window(window));
     ASSERT_TRUE(window.form().WorldLoaded);
     CommandRegistry &commands = window.form().context().commands();
     auto *list = window.findChild<QComboBox *>("cmbNewObjType");

@@ -10,6 +10,7 @@
 #include <vxplatform/gdi.h>
 
 #include "app/main_window.h"
+#include "editor/support/shown_window.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/engine_start.h"
 #include "editor/support/qt_app.h"
@@ -32,11 +33,7 @@ protected:
 
 TEST_F(EditorWindow, ShowsTheWorldNamedOnItsCommandLineInFourViewports) {
     MainWindow window(store, "\"" + views_world() + "\"");
-    window.form().Initialize();
-    ASSERT_TRUE(window.form().Load());
-    window.resize(1000, 700);
-    window.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::show_main_window(window, {1000, 700}));
     ASSERT_TRUE(window.form().WorldLoaded);
     window.form().part<Viewports>()->mnuRedrawAllViews_Click();
     QCoreApplication::processEvents();
@@ -62,11 +59,7 @@ TEST_F(EditorWindow, ShowsTheWorldNamedOnItsCommandLineInFourViewports) {
 // window paints each one at the size it is shown at, with no redraw asked for.
 TEST_F(EditorWindow, ShowingTheWindowPaintsTheViewportsAtTheirShownSize) {
     MainWindow window(store, "\"" + views_world() + "\"");
-    window.form().Initialize();
-    ASSERT_TRUE(window.form().Load());
-    window.resize(1000, 700);
-    window.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::show_main_window(window, {1000, 700}));
     for (int i = 0; i < 4; ++i) {
         ViewportWidget *vp = window.viewport_widgets()->viewport(i);
         vxp::picture_view pv;
