@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -16,6 +15,7 @@
 #include "save_lock_files.h"
 #include "vxplatform/file_names.h"
 #include "vxplatform/file_write.h"
+#include "vxplatform/folder_lookup.h"
 #include "vxplatform/save_lock.h"
 
 namespace vxp::file_replace {
@@ -338,19 +338,6 @@ int settle_journal(const std::string &first_target, save_lock &lock, bool wait, 
     return 0;
 }
 
-// A folder open for look-ups by name in it (none where it cannot be opened: the look-ups go by path).
-struct folder_handle {
-    int fd = -1;
-    folder_handle() = default;
-    folder_handle(const folder_handle &) = delete;
-    folder_handle &operator=(const folder_handle &) = delete;
-    ~folder_handle() { open(std::string()); }
-    void open(const std::string &folder) {
-        if (fd >= 0) ::close(fd);
-        fd = folder.empty() ? -1 : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    }
-};
-
 // Puts the pieces in place; the caller holds the set's lock.
 int replace_locked(const std::vector<piece> &pieces, failure &why) {
     std::vector<piece_state> states(pieces.size());
@@ -370,13 +357,11 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         remove_temporaries();
         return -1;
     };
-    // What the save wrote, looked at under its temporary name (the journal records it); a file
-    // inside a folder that goes in whole by its name in that folder, open (`in`): a first save's
-    // folder holds thousands, and a look-up by a long path costs a third of their write.
-    auto look_at_temporary = [&](const std::string &temporary, struct stat &st, const folder_handle &in = {}) {
-        if (in.fd >= 0 ? ::fstatat(in.fd, name_of(temporary).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
-                       : ::lstat(temporary.c_str(), &st) == 0)
-            return true;
+    // What the save wrote, looked at under its temporary name (the journal records it), by its
+    // name in its folder kept open: a first save's folder holds thousands.
+    folder_lookup in_folder;
+    auto look_at_temporary = [&](const std::string &temporary, struct stat &st) {
+        if (in_folder.lstat(temporary, st) == 0) return true;
         fail_rename(why, temporary);
         remove_temporaries();
         return false;
@@ -386,7 +371,6 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
     };
     journal::set_places places(pieces.front().target);
     std::size_t folder_at = 0;  // the last folder piece
-    folder_handle folder_open;  // its temporary folder
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const piece &p = pieces[i];
         struct stat st;
@@ -398,7 +382,7 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
                 folder_of(p.temporary) != holder.temporary)
                 return refuse({file_step::rename, p.target, EINVAL});
             files.push_back(p.target);
-            if (!look_at_temporary(p.temporary, st, folder_open)) return -1;
+            if (!look_at_temporary(p.temporary, st)) return -1;
             entries[i].written = journal::identity_of(st);
             journal::set_places::place_in_folder(p.target, entries[folder_at], entries[i]);
             sync_later(holder.target);
@@ -415,7 +399,6 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
             if (!places.place_folder(files[i], st, entries[i])) return refuse({file_step::rename, files[i], EINVAL});
             sync_later(folder_of(files[i]));
             folder_at = i;
-            folder_open.open(p.temporary);
             continue;
         }
         // A folder, a link or another file not plain in the way is never moved aside nor replaced:
@@ -559,16 +542,17 @@ std::string failure_text(const failure &why) {
     return text;
 }
 
-int open_temporary(const std::string &target, std::string &temporary, failure &why, bool named) {
+int open_temporary(const std::string &target, std::string &temporary, failure &why, bool named,
+                   const std::string &pattern, bool new_mode) {
     const std::string file = named ? resolved_target(target) : target;
-    temporary = temporary_pattern(file);
+    temporary = pattern.empty() ? temporary_pattern(file) : pattern;
     const int fd = create_unique_file(temporary);
     if (fd < 0) {
         fail(why, file_step::create, temporary);
         return -1;
     }
-    file_step failed;
-    if (!take_mode_of(fd, file, temporary, failed)) {
+    file_step failed = file_step::chmod;
+    if (new_mode ? !give_mode(fd, new_file_mode(), temporary) : !take_mode_of(fd, file, temporary, failed)) {
         const int error = errno;
         // (A target not a plain file is met here when it is put there after the caller's checks.)
         why = error == EISDIR || error == EEXIST ? in_the_way_failure(failed, temporary, error, false)

@@ -41,22 +41,11 @@ bool links_refused(int error) { return error == EPERM || error == ENOTSUP || err
 bool write_temporary(const std::string &target, const file_writer &write, const put_options &options, bool named,
                      const std::string &pattern, fr::piece &written, fr::failure &why, put_stage &stage) {
     const std::string file = named ? fr::resolved_target(target) : target;
-    std::string temporary = pattern.empty() ? fr::temporary_pattern(file) : pattern;
+    std::string temporary;
     stage = put_stage::create;
-    const int fd = create_unique_file(temporary);
-    if (fd < 0) return fr::shared::fail(why, file_step::create, temporary);
-    file_step failed = file_step::chmod;
-    const bool new_mode = options.guard == guarding::own_folder && options.straight;
-    if (new_mode ? !give_mode(fd, new_file_mode(), temporary) : !take_mode_of(fd, file, temporary, failed)) {
-        const int error = errno;
-        // (A target not a plain file is met here when it is put there after the caller's checks.)
-        why = error == EISDIR || error == EEXIST ? fr::shared::in_the_way_failure(failed, temporary, error, false)
-                                                 : fr::failure{failed, temporary, error};
-        why.file = file;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return false;
-    }
+    const int fd = fr::open_temporary(target, temporary, why, named, pattern,
+                                      options.guard == guarding::own_folder && options.straight);
+    if (fd < 0) return false;
     stage = put_stage::write;
     bool closed = false;
     if (const int error = write(fd, temporary)) {

@@ -1,23 +1,11 @@
 #include "core/files/made_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 void made_files::add_file(const std::string &path) {
-    // Looked up by its name in its folder, kept open: a lit level's first save makes thousands of
-    // pictures in one folder, and a look-up by a long path costs a third of their write.
-    const std::string folder = vxp::file_replace::folder_of(path);
-    if (folder_fd_ < 0 || folder != folder_) {
-        close_folder();
-        folder_ = folder;
-        folder_fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    }
-    const std::string name = folder_fd_ >= 0 ? vxp::file_replace::name_of(path) : path;
     struct stat st;
-    if (::fstatat(folder_fd_ >= 0 ? folder_fd_ : AT_FDCWD, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode))
-        return;
+    if (in_folder_.lstat(path, st) != 0 || !S_ISREG(st.st_mode)) return;
     made_.push_back({path, false, static_cast<unsigned long long>(st.st_dev),
                      static_cast<unsigned long long>(st.st_ino)});
 }
@@ -25,12 +13,6 @@ void made_files::add_file(const std::string &path) {
 made_files::~made_files() {
     remove_replacements();
     folders_.release();
-    close_folder();
-}
-
-void made_files::close_folder() {
-    if (folder_fd_ >= 0) ::close(folder_fd_);
-    folder_fd_ = -1;
 }
 
 void made_files::hold_folders_of(vxp::file_replace::save_lock &folders) { folders_.take_folders_of(folders); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vxplatform/file_replace.h"
+#include "vxplatform/folder_lookup.h"
 #include "vxplatform/save_lock.h"
 
 class made_files {
@@ -47,8 +48,6 @@ private:
     std::vector<made> made_;
     std::vector<vxp::file_replace::piece> replacements_;
     vxp::file_replace::save_lock folders_;
-    std::string folder_;  // the folder of the last file recorded, open as folder_fd_ (-1: none)
-    int folder_fd_ = -1;
+    vxp::folder_lookup in_folder_;  // a lit level's first save records thousands of files in one folder
     void remove_replacements();
-    void close_folder();
 };

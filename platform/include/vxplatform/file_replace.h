@@ -85,11 +85,13 @@ VXP_API std::string temporary_pattern(const std::string &target);
 // The journal of a set whose first file is `first_file` (the file itself, as file_named_by gives it
 // for a name the user gave, never a link to it): it lies beside that file.
 VXP_API std::string journal_of(const std::string &first_file);
-// A new temporary file beside `target` with the target's mode (and owner where allowed): its
-// descriptor, or -1 (`why` says what failed; nothing is left behind). A `named` target is one the
-// user named, and the temporary lies beside the file it names, for a link; another is a name in
-// its folder.
-VXP_API int open_temporary(const std::string &target, std::string &temporary, failure &why, bool named = true);
+// A new temporary file beside `target` with the target's mode (and owner where allowed), or with
+// the mode of a new file where `new_mode`: its descriptor, or -1 (`why` says what failed; nothing
+// is left behind). A `named` target is one the user named, and the temporary lies beside the file
+// it names, for a link; another is a name in its folder. It is made by `pattern` (XXXXXX at its
+// end) where one is given, else by temporary_pattern of that file.
+VXP_API int open_temporary(const std::string &target, std::string &temporary, failure &why, bool named = true,
+                           const std::string &pattern = std::string(), bool new_mode = false);
 // Syncs and closes a temporary file written whole; false (with `why`) when either fails. The
 // descriptor is closed in every case.
 VXP_API bool finish_temporary(int fd, const std::string &temporary, failure &why);
