@@ -94,19 +94,6 @@ bool jbm_file_bytes(const unsigned char *pixels_top_first, int width, int height
     return true;
 }
 
-int jbm_write_files(const char *jbm_path, const unsigned char *pixels_top_first, int width, int height,
-                    const unsigned char *rgb_palette, int palette_size) {
-    std::vector<unsigned char> jbm, clr;
-    if (!jbm_path) {
-        reportf("jbm_write_files: bad params\n");
-        return -1;
-    }
-    if (!jbm_file_bytes(pixels_top_first, width, height, rgb_palette, palette_size, jbm, clr)) return -1;
-    const std::string clr_path = path_stem(native_path(jbm_path)) + ".clr";
-    // The pair goes in together: a picture never keeps its old palette with new pixels.
-    return save_memories_to_files({{jbm_path, jbm.data(), jbm.size()}, {clr_path.c_str(), clr.data(), clr.size()}});
-}
-
 int bmp2jbmx(const char *bmp_path, const char *jbm_path, const char *filter_path) {
     if (!bmp_path || !jbm_path || std::strlen(jbm_path) <= 4) {
         reportf("bmp2jbmx: output file name is too short minimum length\nfor example would be a.jbm (5 chars)\n");

@@ -55,7 +55,3 @@ int jbm2bmp(const unsigned char *jbm, std::size_t jbm_size, const unsigned char 
 // ("jbm_write_files: bad params\n") for sizes out of range.
 bool jbm_file_bytes(const unsigned char *pixels_top_first, int width, int height, const unsigned char *rgb_palette,
                     int palette_size, std::vector<unsigned char> &jbm, std::vector<unsigned char> &clr);
-// Those bytes written through temporary files and put in place together, or neither (the old pair
-// stays). 0, or -1 with a report.
-int jbm_write_files(const char *jbm_path, const unsigned char *pixels_top_first, int width, int height,
-                    const unsigned char *rgb_palette, int palette_size);
