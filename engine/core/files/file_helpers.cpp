@@ -87,6 +87,17 @@ vxp::file_writer bytes_of(const void *bytes, std::size_t size) {
     };
 }
 
+// The files as the writer takes them (`resolved`: a name that is a link stays one, and the file it
+// names is replaced); false for one without a name or without its bytes.
+bool puts_of(const std::vector<memory_to_file> &files, bool resolved, std::vector<vxp::file_to_put> &puts) {
+    for (const memory_to_file &f : files) {
+        if (!f.path || !*f.path || (!f.bytes && f.size)) return false;
+        const std::string path = native_path(f.path);
+        puts.push_back({resolved ? vxp::file_replace::resolved_target(path) : path, bytes_of(f.bytes, f.size)});
+    }
+    return true;
+}
+
 std::string extension_of(const std::string &name) {
     char ext[260];
     if (str_get_extension(ext, sizeof ext, name.c_str()) != 0) return {};
@@ -177,31 +188,19 @@ int save_side_file_with(const char *path, const vxp::file_writer &write, bool on
 
 int save_memories_to_files(const std::vector<memory_to_file> &files) {
     std::vector<vxp::file_to_put> puts;
-    for (const memory_to_file &f : files) {
-        if (!f.path || !*f.path || (!f.bytes && f.size)) return -1;
-        // A name that is a link stays one: the file it names is replaced.
-        puts.push_back({vxp::file_replace::resolved_target(native_path(f.path)), bytes_of(f.bytes, f.size)});
-    }
-    if (puts.empty()) return 0;
-    return put_in_place(puts, vxp::placing::replace);
+    if (!puts_of(files, true, puts)) return -1;
+    return puts.empty() ? 0 : put_in_place(puts, vxp::placing::replace);
 }
 
 int save_memories_to_own_folder(const std::vector<memory_to_file> &files) {
     std::vector<vxp::file_to_put> puts;
-    for (const memory_to_file &f : files) {
-        if (!f.path || !*f.path || (!f.bytes && f.size)) return -1;
-        puts.push_back({native_path(f.path), bytes_of(f.bytes, f.size)});
-    }
+    if (!puts_of(files, false, puts)) return -1;
     return puts.empty() ? 0 : put_in_place(puts, vxp::placing::replace, {}, true);
 }
 
 int write_memories_beside(const std::vector<memory_to_file> &files, made_files &made) {
     std::vector<vxp::file_to_put> puts;
-    for (const memory_to_file &f : files) {
-        if (!f.path || !*f.path || (!f.bytes && f.size)) return -1;
-        // A name that is a link stays one: the file it names is replaced.
-        puts.push_back({vxp::file_replace::resolved_target(native_path(f.path)), bytes_of(f.bytes, f.size)});
-    }
+    if (!puts_of(files, true, puts)) return -1;
     if (puts.empty()) return 0;
     vxp::put_options options;
     options.named = false;
