@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
+  libembree-dev  # the light map bench's anchor for its shadow rays (the bench only)
   libjpeg62-turbo-dev libmeshoptimizer-dev
   libopenal-dev libsndfile1-dev libenet-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
