@@ -8,19 +8,36 @@
 // only the polygons near it. Goals: 2 400 polygons in at most eight times the time of 300.
 // Every iteration starts from the level without maps (the maps of the last one are taken off and
 // unloaded, untimed).
+//
+// The dungeon's rows (bench_dungeon.h: 36 closed rooms, 13 536 polygons, 12 lights) time the
+// dialog's Compute, ray tracing on, against the engine's own loop over the same polygons in the same
+// world (one VORNIX_polygon_create_lightmap each, in the dialog's order, at its values), on one CPU
+// and on every CPU. The dialog runs with a view that only records (its logic alone: the markers
+// off, what each call replaces kept, the progress callback, the repaint after) and as its window,
+// offscreen, Compute clicked, with its bar, its counts and the events it dispatches.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <vxplatform/clock.h>
 #include <vxplatform/messages.h>
 
+#include "bench_cpus.h"
+#include "bench_dungeon.h"
 #include "bench_editor_rig.h"
 #include "bench_lit_room.h"
 #include "engine/world_calls.h"
 #include "lights/light_maps.h"
+#include "ui/lights/light_map_window.h"
 #include "vornix.h"
 
 namespace {
@@ -69,12 +86,70 @@ struct Level : EditorRig {
     RecordingLightMapView maps_view;
 };
 
-Level &level(int n) {
+// The dungeon in the editor's world, its polygons in the root group.
+struct DungeonLevel : EditorRig {
+    explicit DungeonLevel(int side) : plan{side, side} {
+        vxp::set_box_handler([](const vxp::box_request &) { return vxp::box_ok; });
+        new_world();
+        polygons = vxbench::build_dungeon(plan, doc.world().RootGroup);
+        order = vxbench::dungeon_world_order(doc.world().RootGroup);
+    }
+
+    // Compute with the dialog's values at opening, ray tracing on, through a view that records or
+    // through the dialog's window.
+    void compute(bool window) {
+        if (!window) {
+            LightMapCommand command(doc, markers, maps_view);
+            command.Clock = [] { return vxp::tick_count(); };
+            maps_view.script = [](LightMapDialog &d) { d.Compute(); };
+            command.CreateLightMaps();
+            return;
+        }
+        qt();
+        // One window for every Compute, as the editor keeps it.
+        if (!shown) shown = std::make_unique<LightMapWindow>(nullptr);
+        LightMapCommand command(doc, markers, *shown);
+        command.Clock = [] { return vxp::tick_count(); };
+        // The click once the dialog runs modally; Compute closes it when done.
+        QTimer::singleShot(0, shown.get(), [w = shown.get()] {
+            w->findChild<QCheckBox *>("chkRaytracing")->setChecked(true);
+            w->findChild<QPushButton *>("cmdCompute")->click();
+        });
+        command.CreateLightMaps();
+    }
+
+    static void qt() {
+        static int argc = 1;
+        static char name[] = "bench_light_maps";
+        static char *argv[] = {name, nullptr};
+        if (QApplication::instance()) return;
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static QApplication *app = new QApplication(argc, argv);  // never destroyed: the engine outlives it
+        (void)app;
+    }
+
+    vxbench::dungeon_plan plan;
+    std::vector<std::uint32_t> polygons, order;
+    RecordingLightMapView maps_view;
+    std::unique_ptr<LightMapWindow> shown;
+};
+
+// One world at a time, the lit room's or the dungeon's: the engine holds one.
+std::unique_ptr<Level> &lit_room_made() {
     static std::unique_ptr<Level> made;
+    return made;
+}
+std::unique_ptr<DungeonLevel> &dungeon_made() {
+    static std::unique_ptr<DungeonLevel> made;
+    return made;
+}
+
+Level &level(int n) {
+    auto &made = lit_room_made();
     static int made_n = 0;
-    // One world at a time: the engine holds one.
     if (!made || made_n != n) {
         made.reset();
+        dungeon_made().reset();
         made = std::make_unique<Level>(n);
         made_n = n;
     }
@@ -102,6 +177,59 @@ BENCHMARK(BM_LightMaps)
     ->ArgNames({"polygons", "ray_tracing"})
     ->ArgsProduct({{300, 800, 2400}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
+
+DungeonLevel &dungeon_level(std::int64_t rooms) {
+    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(rooms))));
+    auto &made = dungeon_made();
+    if (!made || made->plan.rooms_x != side) {
+        made.reset();
+        lit_room_made().reset();
+        made = std::make_unique<DungeonLevel>(side);
+    }
+    return *made;
+}
+
+void report_dungeon(benchmark::State &state, DungeonLevel &l, int maps, const vxbench::cpus_allowed &cpus) {
+    state.counters["maps"] = maps;
+    state.counters["texels"] = static_cast<double>(vxbench::dungeon_map_texels(l.polygons));
+    state.counters["cpus"] = cpus.count();
+}
+
+void BM_DungeonDialog(benchmark::State &state) {
+    DungeonLevel &l = dungeon_level(state.range(0));
+    const bool window = state.range(1) != 0;
+    const vxbench::cpus_allowed cpus(state.range(2) != 0);
+    int maps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vxbench::dungeon_take_maps_off(l.polygons);
+        state.ResumeTiming();
+        l.compute(window);
+        state.PauseTiming();
+        maps = 0;
+        for (std::uint32_t p : l.polygons) maps += engine::polygon_second_bitmap(p) != 0;
+        state.ResumeTiming();
+    }
+    report_dungeon(state, l, maps, cpus);
+}
+BENCHMARK(BM_DungeonDialog)
+    ->ArgNames({"rooms", "window", "all_cpus"})
+    ->ArgsProduct({{36}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DungeonEngineLoop(benchmark::State &state) {
+    DungeonLevel &l = dungeon_level(state.range(0));
+    const vxbench::cpus_allowed cpus(state.range(1) != 0);
+    int maps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vxbench::dungeon_take_maps_off(l.polygons);
+        state.ResumeTiming();
+        maps = vxbench::dungeon_create_lightmaps(l.order, true);
+    }
+    report_dungeon(state, l, maps, cpus);
+}
+BENCHMARK(BM_DungeonEngineLoop)->ArgNames({"rooms", "all_cpus"})->ArgsProduct({{36}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
