@@ -7,12 +7,13 @@
 //
 // The anchor of the shadow rays is the same rays through a tracer made for them: every texel's
 // segment to every light it faces (the rays the engine traces with ray tracing on), each an
-// occlusion query of Embree over the same quads cut into triangles, on one CPU. In editor mode the
+// occlusion query of Embree over the same quads cut into triangles, on one CPU (its counter
+// "rays_per_second" over processor time; scripts/bench_rows.py gives both tracers' rays a second
+// in wall and processor time, the engine's over the time the rays add). In editor mode the
 // engine's ray test leaves out the polygons that turn their backs to the current camera, and so
 // does the anchor's scene; the counter "disagreed" counts the rays, of a sample, where the engine's
-// collision test answers otherwise (0 when both trace the same rays against the same polygons). Its counter
-// "rays_per_second" stands beside the engine's, which is the rays over the time ray tracing adds
-// (scripts/bench_rows.py prints both). Built only where Embree is installed.
+// collision test answers otherwise (0 when both trace the same rays against the same polygons).
+// Built only where Embree is installed.
 //
 // Every iteration starts from the level without maps (the maps of the last one are taken off and
 // unloaded, untimed).

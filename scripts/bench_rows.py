@@ -49,6 +49,18 @@ ROWS = [
     # ratio is what the shadow rays add.
     ("light maps, 2 400 polygons", "bench_light_maps",
      "BM_LightMaps/polygons:2400/ray_tracing:1", "BM_LightMaps/polygons:2400/ray_tracing:0"),
+    # The dungeon's light maps through the engine alone (36 rooms, 13 536 polygons, 12 lights): what
+    # the shadow rays add on one CPU, and what every CPU gives with them.
+    ("dungeon light maps, 36 rooms: rays", "bench_dungeon_maps",
+     "BM_DungeonMaps/rooms:36/ray_tracing:1/all_cpus:0", "BM_DungeonMaps/rooms:36/ray_tracing:0/all_cpus:0"),
+    ("the same, every CPU against one", "bench_dungeon_maps",
+     "BM_DungeonMaps/rooms:36/ray_tracing:1/all_cpus:1", "BM_DungeonMaps/rooms:36/ray_tracing:1/all_cpus:0"),
+    # The dialog's Compute of the same dungeon, through its window with its progress and events,
+    # against the engine's own loop over the same polygons, on one CPU and on every CPU.
+    ("the dialog's Compute, 36 rooms, one CPU", "bench_light_maps",
+     "BM_DungeonDialog/rooms:36/window:1/all_cpus:0", "BM_DungeonEngineLoop/rooms:36/all_cpus:0"),
+    ("the same, every CPU", "bench_light_maps",
+     "BM_DungeonDialog/rooms:36/window:1/all_cpus:1", "BM_DungeonEngineLoop/rooms:36/all_cpus:1"),
     # A lit level's saves: the first writes every picture, one after it nothing but the world file.
     ("a lit level's first save, 2 400 polygons", "bench_editor_save",
      "BM_LitSaveFirst", "BM_WritePicturesOneSync"),
@@ -67,6 +79,16 @@ ROWS = [
      "BM_LitOpen/polygons:2400/first:1", "BM_LitSave/2400"),
 ]
 
+
+# Shadow rays per second on one CPU, the engine's beside a tracer made for them: (what, program, the
+# row with the rays, the same without them, the anchor's row). The anchor traces the rays the engine
+# traces (its counter "rays"); the engine's figure is that count over the time the rays add to the
+# row, the anchor's that count over its row's time, both in wall time and in processor time.
+RAYS = [
+    ("shadow rays a second, dungeon, one CPU", "bench_dungeon_maps",
+     "BM_DungeonMaps/rooms:36/ray_tracing:1/all_cpus:0", "BM_DungeonMaps/rooms:36/ray_tracing:0/all_cpus:0",
+     "BM_DungeonEmbreeOccluded/rooms:36"),
+]
 
 # The run's settings that Google Benchmark appends to a row's name, in a form Python reads as the
 # programs do (they read a filter as an extended regular expression: no (?:...) groups, no \d).
@@ -101,6 +123,9 @@ def main():
     for _, program, row, anchor in ROWS:
         names = programs.setdefault(program, [])
         names += [n for n in (row, anchor.split("[")[0]) if n not in names]
+    for _, program, *rows in RAYS:
+        names = programs.setdefault(program, [])
+        names += [n for n in rows if n not in names]
     times = {program: [] for program in programs}
     for run in range(a.runs):
         for program, names in programs.items():
@@ -126,6 +151,22 @@ def main():
               f"{ratio_column(ratios)} "
               f"{processor_column(runs, row, anchor)}  "
               f"{', '.join(f'{r:.4g}' for r in rows)}")
+    print_rays(times)
+
+
+def print_rays(times):
+    """Shadow rays a second (millions) of the engine and of the anchor, the medians over the runs."""
+    for what, program, on, off, anchor in RAYS:
+        runs = [run for run in times[program] if on in run and off in run and anchor in run]
+        if not runs:
+            print(f"{what:40} (not reported: {on}, {off} or {anchor})")
+            continue
+        for time in ("real_time", "cpu_time"):
+            engine = [run[anchor]["rays"] / (row_ms(run, on, time) - row_ms(run, off, time)) / 1e3 for run in runs]
+            anchors = [run[anchor]["rays"] / row_ms(run, anchor, time) / 1e3 for run in runs]
+            label = what if time == "real_time" else "  the same, on the processor"
+            print(f"{label:40} engine {statistics.median(engine):7.3g} M, anchor {statistics.median(anchors):7.3g} M, "
+                  f"anchor / engine {statistics.median([a / e for a, e in zip(anchors, engine)]):.3g}")
 
 
 def processor_column(runs, row, anchor):
