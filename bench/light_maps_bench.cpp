@@ -189,7 +189,19 @@ DungeonLevel &dungeon_level(std::int64_t rooms) {
     return *made;
 }
 
-void report_dungeon(benchmark::State &state, DungeonLevel &l, int maps, const vxbench::cpus_allowed &cpus) {
+// Times `compute` on the given CPUs, each iteration from the dungeon without maps; the maps and
+// texels the last one left, counted untimed.
+template <class Compute>
+void time_dungeon(benchmark::State &state, DungeonLevel &l, bool all_cpus, Compute compute) {
+    const vxbench::cpus_allowed cpus(all_cpus);
+    for (auto _ : state) {
+        state.PauseTiming();
+        vxbench::dungeon_take_maps_off(l.polygons);
+        state.ResumeTiming();
+        compute();
+    }
+    int maps = 0;
+    for (std::uint32_t p : l.polygons) maps += engine::polygon_second_bitmap(p) != 0;
     state.counters["maps"] = maps;
     state.counters["texels"] = static_cast<double>(vxbench::dungeon_map_texels(l.polygons));
     state.counters["cpus"] = cpus.count();
@@ -198,19 +210,7 @@ void report_dungeon(benchmark::State &state, DungeonLevel &l, int maps, const vx
 void BM_DungeonDialog(benchmark::State &state) {
     DungeonLevel &l = dungeon_level(state.range(0));
     const bool window = state.range(1) != 0;
-    const vxbench::cpus_allowed cpus(state.range(2) != 0);
-    int maps = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        vxbench::dungeon_take_maps_off(l.polygons);
-        state.ResumeTiming();
-        l.compute(window);
-        state.PauseTiming();
-        maps = 0;
-        for (std::uint32_t p : l.polygons) maps += engine::polygon_second_bitmap(p) != 0;
-        state.ResumeTiming();
-    }
-    report_dungeon(state, l, maps, cpus);
+    time_dungeon(state, l, state.range(2) != 0, [&] { l.compute(window); });
 }
 BENCHMARK(BM_DungeonDialog)
     ->ArgNames({"rooms", "window", "all_cpus"})
@@ -219,15 +219,7 @@ BENCHMARK(BM_DungeonDialog)
 
 void BM_DungeonEngineLoop(benchmark::State &state) {
     DungeonLevel &l = dungeon_level(state.range(0));
-    const vxbench::cpus_allowed cpus(state.range(1) != 0);
-    int maps = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        vxbench::dungeon_take_maps_off(l.polygons);
-        state.ResumeTiming();
-        maps = vxbench::dungeon_create_lightmaps(l.order, true);
-    }
-    report_dungeon(state, l, maps, cpus);
+    time_dungeon(state, l, state.range(1) != 0, [&] { vxbench::dungeon_create_lightmaps(l.order, true); });
 }
 BENCHMARK(BM_DungeonEngineLoop)->ArgNames({"rooms", "all_cpus"})->ArgsProduct({{36}, {0, 1}})->Unit(benchmark::kMillisecond);
 
