@@ -25,6 +25,10 @@ namespace braxel {
 
 namespace {
 constexpr int kProgressSteps = 1000;  // the bar's steps per polygon
+// The bar and the count show the newest progress at most this often: told for each polygon and
+// repainted at the next dispatch, they cost some 0.13 ms a polygon however fast the maps are made
+// (1.8 s of a 13 536-polygon run). 25 pictures a second move as smoothly.
+constexpr qint64 kProgressShownMs = 40;
 }
 
 LightMapWindow::LightMapWindow(QWidget *owner) : QDialog(owner) {
@@ -151,6 +155,7 @@ void LightMapWindow::show_message(int message) {
 }
 
 bool LightMapWindow::ask_abort() {
+    show_pending_progress();  // the count the question is about
     return app_box(LightMapDialog::kAbortQuestion, vxp::box_icon::question, vxp::box_buttons::yes_no) == vxp::box_yes;
 }
 
@@ -170,6 +175,8 @@ void LightMapWindow::show_progress(bool shown, int total) {
     auto *stack = static_cast<QStackedLayout *>(frmProgress_->parentWidget()->layout());
     stack->setCurrentWidget(shown ? frmProgress_ : frmcmdCompute_);
     frmParam_->setEnabled(!shown);
+    progress_pending_ = false;
+    progress_shown_.invalidate();  // a run's first progress shows at once
     if (!shown) return;
     bar_->setRange(0, std::max(1, total) * kProgressSteps);
     bar_->setValue(0);
@@ -178,11 +185,28 @@ void LightMapWindow::show_progress(bool shown, int total) {
 }
 
 void LightMapWindow::set_progress(double value, int done) {
-    bar_->setValue(static_cast<int>(value * kProgressSteps));
-    lblPolsProcessed_->setText(QString::number(done));
+    pending_bar_ = value;
+    pending_done_ = done;
+    progress_pending_ = true;
+    if (progress_due()) show_pending_progress();
 }
 
-void LightMapWindow::dispatch_events() { QCoreApplication::processEvents(); }
+bool LightMapWindow::progress_due() const {
+    return progress_pending_ && (!progress_shown_.isValid() || progress_shown_.elapsed() >= kProgressShownMs);
+}
+
+void LightMapWindow::show_pending_progress() {
+    if (!progress_pending_) return;
+    progress_pending_ = false;
+    progress_shown_.start();
+    bar_->setValue(static_cast<int>(pending_bar_ * kProgressSteps));
+    lblPolsProcessed_->setText(QString::number(pending_done_));
+}
+
+void LightMapWindow::dispatch_events() {
+    if (progress_due()) show_pending_progress();
+    QCoreApplication::processEvents();
+}
 
 void LightMapWindow::close() { done(QDialog::Accepted); }
 

@@ -3,6 +3,7 @@
 // button, and the progress frame shown over it while computing, with its Cancel button; the logic
 // is LightMapDialog's.
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <array>
 
@@ -47,6 +48,10 @@ protected:
     void reject() override;
 
 private:
+    // The newest progress on the bar and the count, when it is due or asked for.
+    bool progress_due() const;
+    void show_pending_progress();
+
     LightMapDialog *dialog_ = nullptr;
     QGroupBox *frmParam_ = nullptr;
     QWidget *frmcmdCompute_ = nullptr, *frmProgress_ = nullptr;
@@ -57,6 +62,11 @@ private:
     QProgressBar *bar_ = nullptr;
     QLabel *lblTotalPols_ = nullptr, *lblPolsProcessed_ = nullptr;
     bool filling_ = false;
+    // The progress told last, and when the bar and the count last showed it.
+    double pending_bar_ = 0;
+    int pending_done_ = 0;
+    bool progress_pending_ = false;
+    QElapsedTimer progress_shown_;
 };
 
 }  // namespace braxel

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -18,9 +19,11 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <spinner/spinner.h>
 #include <vxplatform/keys.h>
@@ -274,6 +277,35 @@ TEST_F(LightsWindow, TheLightMapDialogIdleAndComputingIsKeptAsPictures) {
     save(view, "light_maps_running.png");
     view->hide();
     view->attach(nullptr);
+}
+
+// A run of fast maps tells its progress for each of thousands of polygons; the bar and the count
+// show it at most every few tens of milliseconds, but never leave it behind: a run's first count at
+// once, the newest at the next dispatch once it is due, the newest when the abort question comes.
+TEST_F(LightsWindow, TheLightMapProgressShowsTheNewestCountWhenDueAndAtTheQuestion) {
+    auto *view = dynamic_cast<LightMapWindow *>(window.lights_view()->light_map_view());
+    ASSERT_NE(view, nullptr);
+    auto *count = find<QLabel>("lblPolsProcessed");
+    view->show();
+    view->show_progress(true, 500);
+    view->set_progress(1, 1);
+    EXPECT_EQ(count->text(), "1");
+    for (int done = 2; done <= 300; ++done) view->set_progress(done, done);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    view->dispatch_events();
+    EXPECT_EQ(count->text(), "300");
+    EXPECT_EQ(find<QProgressBar>("ProgressBar1")->value(), 300 * 1000);
+    view->set_progress(301, 301);
+    QString at_question;
+    const vxp::box_handler before = vxp::set_box_handler([&](const vxp::box_request &) {
+        at_question = count->text();
+        return vxp::box_no;
+    });
+    EXPECT_FALSE(view->ask_abort());
+    vxp::set_box_handler(before);
+    EXPECT_EQ(at_question, "301");
+    view->show_progress(false, 0);
+    view->hide();
 }
 
 }  // namespace
