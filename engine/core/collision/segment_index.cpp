@@ -42,7 +42,6 @@ struct index_state {
     std::vector<node> nodes;          // nodes[0] is the top
     bsp_node *serving = nullptr;     // the list a holder serves
     vx_frame::world_stamp current;   // the world when the index was last found current
-    std::vector<int> places, stack;  // a segment's candidates and nodes to visit, kept from segment to segment
 };
 
 index_state ix;
@@ -244,15 +243,20 @@ segment_index_use::segment_index_use(bsp_node *root) : previous_(ix.serving) { i
 
 segment_index_use::~segment_index_use() { ix.serving = previous_; }
 
-bool segment_index_candidates(const bsp_node *root, const double *start, const double *end,
-                              std::vector<polygon *> &out) {
+bool segment_index_prepare(const bsp_node *root) {
     if (!root || root != ix.serving) return false;
-    for (int i = 0; i < 3; ++i)
-        if (!std::isfinite(start[i]) || !std::isfinite(end[i])) return false;
     if (ix.root != root || !ix.current.still_current()) {
         if (!same_list(root)) build(root);
         ix.current = vx_frame::world_stamp::now();
     }
+    return true;
+}
+
+bool segment_index_visit(const bsp_node *root, const double *start, const double *end, std::vector<int> &stack,
+                         bool (*visit)(void *context, int place, polygon *p), void *context) {
+    if (!root || root != ix.serving || ix.root != root || !ix.built || !ix.current.still_current()) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(start[i]) || !std::isfinite(end[i])) return false;
     segment seg{};
     for (int i = 0; i < 3; ++i) {
         seg.a[i] = start[i];
@@ -260,26 +264,24 @@ bool segment_index_candidates(const bsp_node *root, const double *start, const d
         seg.inverse[i] = seg.d[i] != 0 ? 1 / seg.d[i] : 0;
     }
     seg.e = relative_margin * (1 + std::max(largest_magnitude(start, 3), largest_magnitude(end, 3)));
-    std::vector<int> &places = ix.places;
-    places.assign(ix.always.begin(), ix.always.end());
-    if (!ix.nodes.empty()) {
-        std::vector<int> &stack = ix.stack;
-        stack.assign(1, 0);
-        while (!stack.empty()) {
-            const node &n = ix.nodes[static_cast<std::size_t>(stack.back())];
-            stack.pop_back();
-            if (!meets(seg, n.box)) continue;
-            if (n.count == 0) {
-                stack.push_back(n.left);
-                stack.push_back(n.right);
-                continue;
-            }
-            for (int i = n.first; i < n.first + n.count; ++i)
-                if (meets(seg, padded_box(ix.order[static_cast<std::size_t>(i)]))) places.push_back(ix.order[static_cast<std::size_t>(i)]);
+    for (int place : ix.always)
+        if (visit(context, place, ix.list[static_cast<std::size_t>(place)].p)) return true;
+    if (ix.nodes.empty()) return true;
+    stack.assign(1, 0);
+    while (!stack.empty()) {
+        const node &n = ix.nodes[static_cast<std::size_t>(stack.back())];
+        stack.pop_back();
+        if (!meets(seg, n.box)) continue;
+        if (n.count == 0) {
+            stack.push_back(n.left);
+            stack.push_back(n.right);
+            continue;
+        }
+        for (int i = n.first; i < n.first + n.count; ++i) {
+            const int place = ix.order[static_cast<std::size_t>(i)];
+            if (meets(seg, padded_box(place)) && visit(context, place, ix.list[static_cast<std::size_t>(place)].p))
+                return true;
         }
     }
-    std::sort(places.begin(), places.end());
-    out.clear();
-    for (int place : places) out.push_back(ix.list[static_cast<std::size_t>(place)].p);
     return true;
 }

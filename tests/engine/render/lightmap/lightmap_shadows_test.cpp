@@ -319,13 +319,14 @@ std::vector<level_case> levels() {
          {"aa835510c86945e7", "b7d48886c546b8e7"}},
         {"far from the origin",
          [](shadowed_levels &s) {
-             const double x = 4e11, y = -3e11;
-             s.add({{x, y, 0}, {x + 3, y + 40, 1}, {x + 43, y + 37, 2}, {x + 40, y - 3, 1}});
-             s.add({{x + 10, y + 10, 20}, {x + 30, y + 10, 21}, {x + 30, y + 30, 22}, {x + 10, y + 30, 21}});
-             shadowed_levels::lamp("far", {x + 22, y + 18, 60}, 255, 255, 255);
+             // Rounding puts many samples off the plane (each reported, in the texels' order).
+             const double x = 4e12, y = -3e12;
+             s.add({{x, y, 0}, {x + 9, y + 130, 3}, {x + 139, y + 121, 6}, {x + 130, y - 9, 3}});
+             s.add({{x + 30, y + 30, 40}, {x + 90, y + 30, 43}, {x + 90, y + 90, 46}, {x + 30, y + 90, 43}});
+             shadowed_levels::lamp("far", {x + 62, y + 58, 120}, 255, 255, 255);
          },
          1,
-         {"5eea70100a5767c7", "e530732cdceed147"}},
+         {"3fbc156236f30130", "bfaa639586166de0"}},
     };
 }
 
