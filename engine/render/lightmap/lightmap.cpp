@@ -1,8 +1,10 @@
 #include "render/lightmap/lightmap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/bsp/world_module.h"
@@ -13,11 +15,13 @@
 #include "core/lights/light.h"
 #include "core/log/host_progress.h"
 #include "core/log/report.h"
+#include "core/log/report_held.h"
 #include "core/math/interpolation.h"
 #include "core/math/scalar.h"
 #include "core/memory/alloc.h"
 #include "core/memory/checked_size.h"
 #include "core/polygons/polygon.h"
+#include "core/system/worker_pool.h"
 #include "core/world/world_state.h"
 #include "formats/bmp/winbmp.h"
 
@@ -25,8 +29,13 @@ namespace {
 
 // Rows between two reports to the host.
 constexpr long long rows_per_report = 4;
+// The texels made between two looks of the calling thread at the host (a batch, in whole reports'
+// rows), and the texels a worker takes at a time.
+constexpr long long texels_per_batch = 4096;
+constexpr long long texels_per_chunk = 16;
 bool stop_asked = false;
 long long rows_base = 0, rows_span = 0, rows_total = 0;
+int workers_of_last_map = 0;
 
 // The point coordinates that give u and v for each projection code, and the axis left out.
 constexpr int u_axis[3] = {COORD_X, COORD_X, COORD_Y};
@@ -136,6 +145,40 @@ void make_texel(const map_work &m, long long row, long long column, segment_scra
     for (const light_in_space &lit : m.lights) light_add_at_point(rgb, at, normal, m.terms, lit, scratch);
     unsigned char *t = m.texels + (row * m.width + column) * 3;
     for (int k = 0; k < 3; ++k) t[k] = static_cast<unsigned char>(rgb[k]);
+}
+
+// The workers' memory, kept from map to map; grown by the calling thread.
+std::vector<std::unique_ptr<segment_scratch>> &worker_scratch() {
+    static std::vector<std::unique_ptr<segment_scratch>> scratch;
+    return scratch;
+}
+
+// Makes the texels of rows [first, end) in chunks that every worker takes as it comes, in no set
+// order. What the texels report comes back in the texels' order, each text tagged with its texel.
+// `chunks_done` counts each worker's chunks.
+std::vector<reports_held::held> make_rows(const map_work &m, long long first, long long end, std::vector<int> &chunks_done) {
+    const long long texels = (end - first) * m.width;
+    const long long chunks = (texels + texels_per_chunk - 1) / texels_per_chunk;
+    const int workers = vx_pool::worker_threads();
+    auto &scratch = worker_scratch();
+    while (static_cast<int>(scratch.size()) < workers) scratch.push_back(std::make_unique<segment_scratch>());
+    chunks_done.resize(std::max(chunks_done.size(), static_cast<std::size_t>(workers)), 0);
+    std::vector<std::vector<reports_held::held>> reports(static_cast<std::size_t>(chunks));
+    vx_pool::run_chunks(chunks, [&](long long chunk, int worker) {
+        reports_held held;
+        segment_scratch &mine = *scratch[static_cast<std::size_t>(worker)];
+        const long long from = first * m.width + chunk * texels_per_chunk;
+        const long long to = std::min(from + texels_per_chunk, end * m.width);
+        for (long long texel = from; texel < to; ++texel) {
+            held.tag(texel);
+            make_texel(m, texel / m.width, texel % m.width, mine);
+        }
+        ++chunks_done[static_cast<std::size_t>(worker)];
+        reports[static_cast<std::size_t>(chunk)] = held.take();
+    });
+    std::vector<reports_held::held> all;
+    for (auto &r : reports) all.insert(all.end(), std::make_move_iterator(r.begin()), std::make_move_iterator(r.end()));
+    return all;
 }
 
 }  // namespace
@@ -257,27 +300,54 @@ int polygon_create_lightmap_rgb24(polygon *poly, int max_size, int min_texels, d
     // The shadow rays of the texels test the polygons near each ray.
     bsp_node *main_root = world_lists.main_module ? world_lists.main_module->bsp_root : nullptr;
     const segment_index_use near_rays(main_root);
-    // The lights and the index of the polygons near the rays are taken again after every call of
-    // the host: what it changes is in the rows that follow.
-    take_lights(m, ray_tracing);
-    segment_index_prepare(main_root);
-    for (long long row = 0; row < h; ++row) {
-        if (rows_total > 0 && row > 0 && row % rows_per_report == 0) {
-            if (host_progress_advance(rows_base + row * rows_span / h, rows_total)) {
-                stop_asked = true;
-                return -1;
+    // The texels are made in batches of rows on every worker; between two batches the calling thread
+    // alone hands on their reports and tells the host of the rows made, row after row, as a map made
+    // row by row on one thread would: every few rows, the rows before made. A stop ends the map
+    // there. A host's call that changes the world (its exports move the world's stamp) is in every
+    // texel from the next row on: those of the batch are made again.
+    auto report_point = [&](long long row) { return rows_total > 0 && row > 0 && row % rows_per_report == 0; };
+    const long long batch_rows =
+        std::max(rows_per_report, (texels_per_batch / w + rows_per_report - 1) / rows_per_report * rows_per_report);
+    std::vector<int> chunks_done;
+    for (long long row = 0; row < h;) {
+        long long end = std::min(h, row + batch_rows);
+        take_lights(m, ray_tracing);
+        segment_index_prepare(main_root);
+        const vx_frame::world_stamp world = vx_frame::world_stamp::now();
+        const std::vector<reports_held::held> reports = make_rows(m, row, end, chunks_done);
+        std::size_t next_report = 0;
+        bool changed = false;
+        for (long long r = row; r < end && !changed; ++r) {
+            if (r > row && report_point(r)) {
+                if (host_progress_advance(rows_base + r * rows_span / h, rows_total)) {
+                    stop_asked = true;
+                    return -1;
+                }
+                if (!world.still_current()) {
+                    end = r;
+                    changed = true;
+                    break;
+                }
             }
-            take_lights(m, ray_tracing);
-            segment_index_prepare(main_root);
+            for (; next_report < reports.size() && reports[next_report].tag < (r + 1) * w; ++next_report)
+                report_error(reports[next_report].severity, reports[next_report].text.c_str());
         }
-        for (long long column = 0; column < w; ++column) make_texel(m, row, column, calling_thread_scratch());
+        if (!changed && end < h && report_point(end) &&
+            host_progress_advance(rows_base + end * rows_span / h, rows_total)) {
+            stop_asked = true;
+            return -1;
+        }
+        row = end;
     }
+    workers_of_last_map = static_cast<int>(std::count_if(chunks_done.begin(), chunks_done.end(), [](int c) { return c > 0; }));
     done.texels = nullptr;
     *pixels = texels;
     *width = static_cast<int>(w);
     *height = static_cast<int>(h);
     return 0;
 }
+
+int lightmap_workers_of_last_map() { return workers_of_last_map; }
 
 unsigned char *polygon_create_lightmap_image(polygon *poly, int max_size, int min_texels, double texel_size, int set,
                                              int ray_tracing) {

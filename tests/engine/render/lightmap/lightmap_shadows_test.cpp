@@ -3,8 +3,10 @@
 // light, negative factors, lights aimed at a group and at a polygon, the polygons of a dynamic
 // object, a polygon that turns to the camera, a see-through fence, texels already white, and
 // polygons far from the origin; each in editor mode (the linear scan of the world's list) and in
-// viewer mode (the world's BSP tree). The digests were taken from the light maps as they were
-// before their shadow rays became occlusion queries.
+// viewer mode (the world's BSP tree), made on 1, 2 and 8 threads. The digests were taken from the
+// light maps as they were made on one thread, every shadow ray a whole-world movement test, before
+// rays became occlusion queries (traced only where they change a texel) and the texels were shared
+// by the engine's workers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,13 +20,17 @@
 #include "core/bsp/bsp_node.h"
 #include "core/camera/camera.h"
 #include "core/lights/light.h"
+#include "core/log/host_progress.h"
 #include "core/memory/alloc.h"
 #include "core/objects/dynamic_object.h"
 #include "core/settings/engine_settings.h"
+#include "core/system/worker_pool.h"
 #include "render/lightmap/lightmap.h"
 #include "support/bitmap_maker.h"
+#include "support/progress_recorder.h"
 #include "support/report_capture.h"
 #include "support/scene_fixture.h"
+#include "support/worker_rendezvous.h"
 
 namespace vxtest {
 namespace {
@@ -330,17 +336,149 @@ std::vector<level_case> levels() {
     };
 }
 
-TEST_F(shadowed_levels, the_maps_are_as_they_always_were) {
-    for (const level_case &c : levels()) {
-        for (bool viewer : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (viewer ? ", viewer mode" : ", editor mode"));
-            const std::string traced = digest_of(c.build, viewer, c.ray_tracing);
-            EXPECT_EQ(traced, c.digests[viewer ? 1 : 0]);
-            // The level is one where the rays change the maps.
-            if (c.ray_tracing == 1) {
-                EXPECT_NE(digest_of(c.build, viewer, 0), traced);
+// The thread count tests choose, back to the CPUs allowed afterwards.
+struct threads_chosen {
+    explicit threads_chosen(int n) { vx_pool::worker_threads_set(n); }
+    ~threads_chosen() { vx_pool::worker_threads_set(0); }
+};
+
+TEST_F(shadowed_levels, the_maps_are_as_they_always_were_on_any_number_of_threads) {
+    for (int threads : {1, 2, 8}) {
+        const threads_chosen chosen(threads);
+        for (const level_case &c : levels()) {
+            for (bool viewer : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (viewer ? ", viewer mode, " : ", editor mode, ") +
+                             std::to_string(threads) + " threads");
+                const std::string traced = digest_of(c.build, viewer, c.ray_tracing);
+                EXPECT_EQ(traced, c.digests[viewer ? 1 : 0]);
+                // The level is one where the rays change the maps.
+                if (c.ray_tracing == 1 && threads == 1) {
+                    EXPECT_NE(digest_of(c.build, viewer, 0), traced);
+                }
             }
         }
+    }
+}
+
+// With N threads allowed, a map's texels are made by N workers (the calling thread one of them),
+// and the map is the one a single thread makes.
+TEST_F(shadowed_levels, a_maps_texels_are_shared_by_every_worker) {
+    polygon *floor = add_floor(0, 64);
+    add({{-8, -8, 20}, {8, -8, 20}, {8, 8, 20}, {-8, 8, 20}});
+    lamp("above", {10, 5, 60}, 255, 200, 120);
+    auto map = [&] {
+        std::vector<unsigned char> out;
+        unsigned char *pixels = nullptr;
+        int w = 0, h = 0;
+        EXPECT_EQ(polygon_create_lightmap_rgb24(floor, 64, 1, 2.0, LIGHTMAP_SET_SECOND_BITMAP, 1, &pixels, &w, &h), 0);
+        EXPECT_EQ(w * h, 64 * 64);
+        if (pixels) out.assign(pixels, pixels + w * h * 3);
+        j_free(pixels);
+        return out;
+    };
+    std::vector<unsigned char> alone;
+    {
+        const threads_chosen one(1);
+        alone = map();
+    }
+    for (int threads : {1, 2, 3, 8}) {
+        worker_rendezvous meet(threads);
+        EXPECT_EQ(map(), alone) << threads;
+        EXPECT_FALSE(meet.timed_out());
+        EXPECT_EQ(lightmap_workers_of_last_map(), threads);
+    }
+}
+
+// What the texels report comes out on the calling thread in the texels' order, between the host's
+// calls as a map made row by row gives it: at each call, the reports of the rows before it.
+TEST_F(shadowed_levels, a_maps_reports_come_between_the_hosts_calls_in_the_order_of_its_rows) {
+    // Far out, rounding puts most samples off the plane: each is reported.
+    const double x = 4e12, y = -3e12;
+    polygon *far = add({{x, y, 0}, {x + 9, y + 130, 3}, {x + 139, y + 121, 6}, {x + 130, y - 9, 3}});
+    lamp("far", {x + 62, y + 58, 120}, 255, 255, 255);
+    struct host {
+        const report_capture *reports = nullptr;
+        std::vector<std::size_t> seen;  // the reports' length at each call
+        static int on_progress(void *user, const char *, int, int) {
+            auto *self = static_cast<host *>(user);
+            self->seen.push_back(self->reports->text().size());
+            return 0;
+        }
+    };
+    auto calls = [&](int threads) {
+        const threads_chosen chosen(threads);
+        progress_recorder clock(host_progress_interval_ms);  // every report reaches the host
+        report_capture reports;
+        host h{&reports, {}};
+        vxp_set_progress_callback(&host::on_progress, &h);
+        host_progress_step("Light map", true);
+        lightmap_report_rows(0, 100, 100);
+        unsigned char *pixels = nullptr;
+        int w = 0, rows = 0;
+        EXPECT_EQ(polygon_create_lightmap_rgb24(far, 32, 1, 4.0, LIGHTMAP_SET_SECOND_BITMAP, 1, &pixels, &w, &rows), 0);
+        j_free(pixels);
+        lightmap_report_rows(0, 0, 0);
+        host_progress_end();
+        h.seen.push_back(reports.text().size());
+        return h.seen;
+    };
+    const std::vector<std::size_t> one = calls(1);
+    ASSERT_GE(one.size(), 8u) << "a call every four rows";
+    EXPECT_LT(one[1], one[one.size() - 2]) << "the rows report";
+    for (int threads : {2, 8}) EXPECT_EQ(calls(threads), one) << threads << " threads";
+}
+
+// A host's call that changes the world in the middle of a map is in the texels of the rows after
+// it, as when the map was made row by row on one thread.
+TEST_F(shadowed_levels, what_the_host_changes_within_a_map_is_in_the_rows_after_its_call) {
+    polygon *floor = add_floor(0, 32);
+    const vornix_handle blocker = add({{-8, -8, 20}, {8, -8, 20}, {8, 8, 20}, {-8, 8, 20}})->handle;
+    lamp("above", {4, 2, 60}, 255, 200, 120);
+    auto map = [&] {
+        std::vector<unsigned char> out;
+        unsigned char *pixels = nullptr;
+        int w = 0, h = 0;
+        EXPECT_EQ(polygon_create_lightmap_rgb24(floor, 64, 1, 2.0, LIGHTMAP_SET_SECOND_BITMAP, 1, &pixels, &w, &h), 0);
+        EXPECT_EQ(h, 32);
+        if (pixels) out.assign(pixels, pixels + w * h * 3);
+        j_free(pixels);
+        return out;
+    };
+    const double along_y[3] = {0, 12, 0}, back[3] = {0, -12, 0};
+    const std::vector<unsigned char> before = map();
+    VORNIX_polygon_move(blocker, along_y);
+    const std::vector<unsigned char> after = map();
+    VORNIX_polygon_move(blocker, back);
+    // Rows 0 .. 15 as before the move, 16 .. 31 after it: the move comes at the call of row 16.
+    std::vector<unsigned char> expected(before.begin(), before.begin() + 16 * 32 * 3);
+    expected.insert(expected.end(), after.begin() + 16 * 32 * 3, after.end());
+    ASSERT_NE(expected, before);
+    ASSERT_NE(expected, after);
+    struct mover {
+        vornix_handle blocker;
+        const double *by;
+        bool moved = false;
+        static int on_progress(void *user, const char *, int percent, int) {
+            auto *self = static_cast<mover *>(user);
+            if (percent == 50 && !self->moved) {
+                self->moved = true;
+                VORNIX_polygon_move(self->blocker, self->by);
+            }
+            return 0;
+        }
+    };
+    for (int threads : {1, 2, 8}) {
+        const threads_chosen chosen(threads);
+        progress_recorder clock(host_progress_interval_ms);  // every report reaches the host
+        mover host{blocker, along_y};
+        vxp_set_progress_callback(&mover::on_progress, &host);
+        host_progress_step("Light map", true);
+        lightmap_report_rows(0, 100, 100);
+        EXPECT_EQ(map(), expected) << threads << " threads";
+        lightmap_report_rows(0, 0, 0);
+        host_progress_end();
+        EXPECT_TRUE(host.moved);
+        VORNIX_polygon_move(blocker, back);
     }
 }
 
