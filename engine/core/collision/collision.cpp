@@ -263,10 +263,34 @@ bool scan_candidate(void *context, int place, polygon *p) {
     return false;
 }
 
+// The polygon that decided the last segment from the start of this one, in the main list.
+segment_scratch::decider *decider_of(const segment_test &t, bsp_node *root) {
+    segment_scratch &s = *t.scratch;
+    if (!s.keep_deciders || !world_lists.main_module || root != world_lists.main_module->bsp_root) return nullptr;
+    for (segment_scratch::decider &d : s.deciders)
+        if (std::memcmp(d.start, t.start, sizeof d.start) == 0) return &d;
+    // A few starts are the lights of a map: more means some other work, whose starts seldom repeat.
+    constexpr std::size_t most_starts = 64;
+    if (s.deciders.size() == most_starts) s.deciders.clear();
+    s.deciders.push_back({{t.start[0], t.start[1], t.start[2]}, nullptr});
+    return &s.deciders.back();
+}
+
 tree_answer scan_list(bsp_node *root, const segment_test &t, const scan_goal &g, bool through_index, bool *indexed_out) {
     std::vector<segment_scratch::crossing> &crossings = t.scratch->crossings;
     crossings.clear();
     scan_run run{t, g, {}};
+    // A polygon of the list whose crossing decides the goal decides it whatever the others are:
+    // the one that decided the last segment from this start is tried first.
+    segment_scratch::decider *last = through_index && (g.any || g.far_from) ? decider_of(t, root) : nullptr;
+    double out[3];
+    if (last && last->p && scan_polygon_hit(last->p, t, out) && decides(g, out)) {
+        run.a.stopped = run.a.found = true;
+        run.a.hit = last->p;
+        copy_vec(run.a.point, out);
+        if (indexed_out) *indexed_out = false;
+        return run.a;
+    }
     const bool indexed = through_index && segment_index_visit(root, t.start, t.end, t.scratch->stack, &scan_candidate, &run);
     if (indexed_out) *indexed_out = indexed;
     if (!indexed) {
@@ -274,6 +298,7 @@ tree_answer scan_list(bsp_node *root, const segment_test &t, const scan_goal &g,
         for (polygon *p = root->polygons; p; p = p->next)
             if (scan_candidate(&run, place++, p)) break;
     }
+    if (last && run.a.stopped) last->p = run.a.hit;
     if (run.a.stopped) return run.a;
     if (indexed)
         std::sort(crossings.begin(), crossings.end(),

@@ -42,16 +42,27 @@ int is_movement_possible_camera_space(dynamic_object *mover, const double *start
 // The memory a thread's segment tests reuse, so that a test allocates nothing once it has grown:
 // the index's nodes to visit, the crossings of a scan, and the turned copy of a polygon that faces
 // the camera. One per thread: the calling thread's is calling_thread_scratch().
+//
+// While `keep_deciders` is set, a scan of the main list remembers, for each start, the polygon
+// whose crossing decided its last segment, and tries it first for the next segment from the same
+// start (a light's shadows on neighbouring texels are mostly thrown by one polygon). Its owner sets
+// it only while nothing changes the world, and clears the polygons when that may end.
 struct segment_scratch {
     struct crossing {
         int place;
         polygon *p;
         double point[3];
     };
+    struct decider {
+        double start[3];
+        polygon *p;
+    };
     std::vector<int> stack;
     std::vector<crossing> crossings;
     std::vector<double> clip_points;
     std::vector<point> turned_points;
+    bool keep_deciders = false;
+    std::vector<decider> deciders;
 };
 segment_scratch &calling_thread_scratch();
 

@@ -77,8 +77,8 @@ struct segment {
     double e;  // the margin every box is grown by for it
 };
 
-// The segment meets the box grown by its margin on every side.
-bool meets(const segment &s, const double *box) {
+// The segment meets the box grown by its margin on every side; `entry` is where along it (0 .. 1).
+bool meets(const segment &s, const double *box, double *entry) {
     double t0 = 0, t1 = 1;
     for (int i = 0; i < 3; ++i) {
         const double lo = box[i] - s.e, hi = box[i + 3] + s.e;
@@ -93,7 +93,13 @@ bool meets(const segment &s, const double *box) {
         if (tb < t1) t1 = tb;
         if (t0 > t1) return false;
     }
+    *entry = t0;
     return true;
+}
+
+bool meets(const segment &s, const double *box) {
+    double entry;
+    return meets(s, box, &entry);
 }
 
 const double *padded_box(int place) { return &ix.padded[6 * static_cast<std::size_t>(place)]; }
@@ -266,15 +272,24 @@ bool segment_index_visit(const bsp_node *root, const double *start, const double
     seg.e = relative_margin * (1 + std::max(largest_magnitude(start, 3), largest_magnitude(end, 3)));
     for (int place : ix.always)
         if (visit(context, place, ix.list[static_cast<std::size_t>(place)].p)) return true;
-    if (ix.nodes.empty()) return true;
+    if (ix.nodes.empty() || !meets(seg, ix.nodes[0].box)) return true;
+    // Near to far from the start, roughly: of two children the segment meets, the one it enters
+    // first is visited first, so that a question the first crossing decides is decided soon.
     stack.assign(1, 0);
     while (!stack.empty()) {
         const node &n = ix.nodes[static_cast<std::size_t>(stack.back())];
         stack.pop_back();
-        if (!meets(seg, n.box)) continue;
         if (n.count == 0) {
-            stack.push_back(n.left);
-            stack.push_back(n.right);
+            double left_entry, right_entry;
+            const bool left = meets(seg, ix.nodes[static_cast<std::size_t>(n.left)].box, &left_entry);
+            const bool right = meets(seg, ix.nodes[static_cast<std::size_t>(n.right)].box, &right_entry);
+            if (left && right && left_entry > right_entry) {
+                stack.push_back(n.left);
+                stack.push_back(n.right);
+            } else {
+                if (right) stack.push_back(n.right);
+                if (left) stack.push_back(n.left);
+            }
             continue;
         }
         for (int i = n.first; i < n.first + n.count; ++i) {

@@ -162,6 +162,12 @@ std::vector<reports_held::held> make_rows(const map_work &m, long long first, lo
     const int workers = vx_pool::worker_threads();
     auto &scratch = worker_scratch();
     while (static_cast<int>(scratch.size()) < workers) scratch.push_back(std::make_unique<segment_scratch>());
+    // Nothing changes the world while the rows are made: the polygons that decided the last rays
+    // from each light serve the next, and are forgotten before anything may change.
+    for (auto &s : scratch) {
+        s->keep_deciders = true;
+        s->deciders.clear();
+    }
     chunks_done.resize(std::max(chunks_done.size(), static_cast<std::size_t>(workers)), 0);
     std::vector<std::vector<reports_held::held>> reports(static_cast<std::size_t>(chunks));
     vx_pool::run_chunks(chunks, [&](long long chunk, int worker) {

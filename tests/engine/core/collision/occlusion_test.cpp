@@ -1,7 +1,8 @@
 // The shadow test (segment_occluded) against the movement test it stands for: on a world of many
 // kinds of polygons, with dynamic objects, for shadow rays that end on a polygon (their own left
 // out) and for free segments, in editor mode with and without the index of the polygons near a
-// segment, and in viewer mode over a BSP tree, the back-face option on and off: the answer is the
+// segment, and in viewer mode over a BSP tree, the back-face option on and off, with and without
+// the polygon that decided the last segment from the same start tried first: the answer is the
 // whole-world movement test's, the polygon disabled for it, with and without the near-hit rule.
 #include <gtest/gtest.h>
 
@@ -116,9 +117,14 @@ TEST_F(Occlusion, TheShadowTestAnswersAsTheMovementTest) {
         bool near_rule;
     };
     std::vector<segment> segments;
+    // Starts repeat (a light's rays), so that the polygon that decided the last segment from a
+    // start is tried first for the next.
+    std::vector<std::array<double, 3>> lights;
+    for (int k = 0; k < 12; ++k) lights.push_back({place(random), place(random), height(random)});
     for (int k = 0; k < 4000; ++k) {
         polygon *p = polygons[random() % polygons.size()];
-        segment s{{place(random), place(random), height(random)}, {}, p, true};
+        segment s{lights[random() % lights.size()], {}, p, true};
+        if (k % 3 == 0) s.from = {place(random), place(random), height(random)};
         point_on(p, random, s.to.data());
         if (const dynamic_object *o = p->rare().owner) {
             // An object's point is lit in the world: the test gets both ends there, no near rule.
@@ -138,15 +144,17 @@ TEST_F(Occlusion, TheShadowTestAnswersAsTheMovementTest) {
 
     struct mode {
         const char *what;
-        bool viewer, indexed, back_faces;
+        bool viewer, indexed, back_faces, deciders;
     };
     const mode modes[] = {
-        {"editor mode", false, false, false},
-        {"editor mode, back faces ignored", false, false, true},
-        {"editor mode through the index", false, true, false},
-        {"editor mode through the index, back faces ignored", false, true, true},
-        {"viewer mode", true, false, false},
-        {"viewer mode, back faces ignored", true, false, true},
+        {"editor mode", false, false, false, false},
+        {"editor mode, back faces ignored", false, false, true, false},
+        {"editor mode through the index", false, true, false, false},
+        {"editor mode through the index, back faces ignored", false, true, true, false},
+        {"editor mode through the index, the last deciding polygon first", false, true, false, true},
+        {"viewer mode", true, false, false, false},
+        {"viewer mode, back faces ignored", true, false, true, false},
+        {"viewer mode, the last deciding polygon first", true, false, false, true},
     };
     segment_scratch scratch;
     for (const mode &m : modes) {
@@ -160,6 +168,8 @@ TEST_F(Occlusion, TheShadowTestAnswersAsTheMovementTest) {
             world_status.editor_mode = 0;
         }
         load_options.ignore_back_faced_polygons_for_collision = m.back_faces;
+        scratch.keep_deciders = m.deciders;
+        scratch.deciders.clear();
         const segment_index_use near(m.indexed ? root : nullptr);
         segment_index_prepare(root);
         int shadows = 0, near_misses = 0;
