@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include <vxplatform/clock.h>
 #include <vxplatform/messages.h>
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
+#include "editor/support/stepping_clock.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
 #include "lights/light_maps.h"
@@ -31,20 +31,6 @@
 
 namespace braxel {
 namespace {
-
-// A clock that moves 60 ms each time it is read: every progress call of the engine reaches the
-// dialog, and every one dispatches the window's events.
-class SteppingClock : public vxp::clock_source {
-public:
-    SteppingClock() { previous_ = vxp::set_clock(this); }
-    ~SteppingClock() override { vxp::set_clock(previous_); }
-    std::uint32_t milliseconds() override { return now_ += 60; }
-    void sleep(std::uint32_t ms) override { now_ += ms; }
-
-private:
-    std::uint32_t now_ = 1000;
-    vxp::clock_source *previous_ = nullptr;
-};
 
 class LightMapStopWindow : public test::EditorTest {
 protected:
@@ -106,7 +92,7 @@ protected:
 TEST_F(LightMapStopWindow, EscWhileAMapIsMadeStopsItAndYesKeepsTheMapsMadeSoFar) {
     auto *view = dynamic_cast<LightMapWindow *>(window.lights_view()->light_map_view());
     ASSERT_NE(view, nullptr);
-    SteppingClock clock;
+    test::SteppingClock clock;
     vxp::box_recorder answers(vxp::box_yes);
     bool pressed = false, computing = false;
     int maps_when_pressed = -1;
