@@ -22,7 +22,7 @@ using job_function = std::function<void(long long, int)>;
 // sleeps: a designer's run makes one light map after another with a little work of the calling
 // thread's between them, and a sleeping thread takes tens of microseconds to wake. Short, so that
 // a machine busy with other work loses little to it.
-constexpr int spins_before_sleep = 2000;
+constexpr int spins_before_sleep = 200;
 
 void pause_briefly() {
 #if defined(__x86_64__) || defined(__i386__)
