@@ -5,6 +5,10 @@
 //
 // An eligible polygon is not disabled, is collisional, and its group lies in the enabled parts of
 // the whole world and of the group to render.
+#include <vector>
+
+#include "core/polygons/point.h"
+
 struct bsp_node;
 struct polygon;
 struct camera;
@@ -35,6 +39,43 @@ int is_movement_possible_in_world(dynamic_object *mover, const double *start, co
 // first). Without a current camera the points are taken as world points.
 int is_movement_possible_camera_space(dynamic_object *mover, const double *start, const double *end,
                                       polygon **out_polygon, double *out_point, dynamic_object **out_object);
+// The memory a thread's segment tests reuse, so that a test allocates nothing once it has grown:
+// the index's nodes to visit, the crossings of a scan, and the turned copy of a polygon that faces
+// the camera. One per thread: the calling thread's is calling_thread_scratch().
+//
+// While `keep_deciders` is set, a scan of the main list remembers, for each start, the polygon
+// whose crossing decided its last segment, and tries it first for the next segment from the same
+// start (a light's shadows on neighbouring texels are mostly thrown by one polygon). Its owner sets
+// it only while nothing changes the world, and clears the polygons when that may end.
+struct segment_scratch {
+    struct crossing {
+        int place;
+        polygon *p;
+        double point[3];
+    };
+    struct decider {
+        double start[3];
+        polygon *p;
+    };
+    std::vector<int> stack;
+    std::vector<crossing> crossings;
+    std::vector<double> clip_points;
+    std::vector<point> turned_points;
+    bool keep_deciders = false;
+    std::vector<decider> deciders;
+};
+segment_scratch &calling_thread_scratch();
+
+// The shadow test of a point lit from `from` (world coordinates): whether the world test with no
+// mover finds the segment from `from` to `to` blocked, `skip` left out of it (the point's own
+// polygon); with `near_rule`, a crossing counts only when the one the world test reports lies
+// farther than 0.001 from `to` (a point's neighbours meet it at its own place). The answer is the
+// world test's, but the test stops at the first crossing that decides it; it changes nothing and
+// allocates nothing beyond the scratch, so worker threads may ask at once while nothing changes
+// the world (the calling thread prepares the index of the polygons near the segments first).
+bool segment_occluded(const double *from, const double *to, const polygon *skip, bool near_rule,
+                      segment_scratch &scratch);
+
 // The number of polygons the segment crosses (at most COMBINED_NORMAL_MAX_POLYGONS); out = the
 // normalised sum of their plane normals ((0, 0, 0) when none). The disabled bytes of the polygons
 // are what they were before, afterwards.

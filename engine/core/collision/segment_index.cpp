@@ -42,7 +42,6 @@ struct index_state {
     std::vector<node> nodes;          // nodes[0] is the top
     bsp_node *serving = nullptr;     // the list a holder serves
     vx_frame::world_stamp current;   // the world when the index was last found current
-    std::vector<int> places, stack;  // a segment's candidates and nodes to visit, kept from segment to segment
 };
 
 index_state ix;
@@ -78,8 +77,8 @@ struct segment {
     double e;  // the margin every box is grown by for it
 };
 
-// The segment meets the box grown by its margin on every side.
-bool meets(const segment &s, const double *box) {
+// The segment meets the box grown by its margin on every side; `entry` is where along it (0 .. 1).
+bool meets(const segment &s, const double *box, double *entry) {
     double t0 = 0, t1 = 1;
     for (int i = 0; i < 3; ++i) {
         const double lo = box[i] - s.e, hi = box[i + 3] + s.e;
@@ -94,7 +93,13 @@ bool meets(const segment &s, const double *box) {
         if (tb < t1) t1 = tb;
         if (t0 > t1) return false;
     }
+    *entry = t0;
     return true;
+}
+
+bool meets(const segment &s, const double *box) {
+    double entry;
+    return meets(s, box, &entry);
 }
 
 const double *padded_box(int place) { return &ix.padded[6 * static_cast<std::size_t>(place)]; }
@@ -244,15 +249,20 @@ segment_index_use::segment_index_use(bsp_node *root) : previous_(ix.serving) { i
 
 segment_index_use::~segment_index_use() { ix.serving = previous_; }
 
-bool segment_index_candidates(const bsp_node *root, const double *start, const double *end,
-                              std::vector<polygon *> &out) {
+bool segment_index_prepare(const bsp_node *root) {
     if (!root || root != ix.serving) return false;
-    for (int i = 0; i < 3; ++i)
-        if (!std::isfinite(start[i]) || !std::isfinite(end[i])) return false;
     if (ix.root != root || !ix.current.still_current()) {
         if (!same_list(root)) build(root);
         ix.current = vx_frame::world_stamp::now();
     }
+    return true;
+}
+
+bool segment_index_visit(const bsp_node *root, const double *start, const double *end, std::vector<int> &stack,
+                         bool (*visit)(void *context, int place, polygon *p), void *context) {
+    if (!root || root != ix.serving || ix.root != root || !ix.built || !ix.current.still_current()) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(start[i]) || !std::isfinite(end[i])) return false;
     segment seg{};
     for (int i = 0; i < 3; ++i) {
         seg.a[i] = start[i];
@@ -260,26 +270,33 @@ bool segment_index_candidates(const bsp_node *root, const double *start, const d
         seg.inverse[i] = seg.d[i] != 0 ? 1 / seg.d[i] : 0;
     }
     seg.e = relative_margin * (1 + std::max(largest_magnitude(start, 3), largest_magnitude(end, 3)));
-    std::vector<int> &places = ix.places;
-    places.assign(ix.always.begin(), ix.always.end());
-    if (!ix.nodes.empty()) {
-        std::vector<int> &stack = ix.stack;
-        stack.assign(1, 0);
-        while (!stack.empty()) {
-            const node &n = ix.nodes[static_cast<std::size_t>(stack.back())];
-            stack.pop_back();
-            if (!meets(seg, n.box)) continue;
-            if (n.count == 0) {
+    for (int place : ix.always)
+        if (visit(context, place, ix.list[static_cast<std::size_t>(place)].p)) return true;
+    if (ix.nodes.empty() || !meets(seg, ix.nodes[0].box)) return true;
+    // Near to far from the start, roughly: of two children the segment meets, the one it enters
+    // first is visited first, so that a question the first crossing decides is decided soon.
+    stack.assign(1, 0);
+    while (!stack.empty()) {
+        const node &n = ix.nodes[static_cast<std::size_t>(stack.back())];
+        stack.pop_back();
+        if (n.count == 0) {
+            double left_entry, right_entry;
+            const bool left = meets(seg, ix.nodes[static_cast<std::size_t>(n.left)].box, &left_entry);
+            const bool right = meets(seg, ix.nodes[static_cast<std::size_t>(n.right)].box, &right_entry);
+            if (left && right && left_entry > right_entry) {
                 stack.push_back(n.left);
                 stack.push_back(n.right);
-                continue;
+            } else {
+                if (right) stack.push_back(n.right);
+                if (left) stack.push_back(n.left);
             }
-            for (int i = n.first; i < n.first + n.count; ++i)
-                if (meets(seg, padded_box(ix.order[static_cast<std::size_t>(i)]))) places.push_back(ix.order[static_cast<std::size_t>(i)]);
+            continue;
+        }
+        for (int i = n.first; i < n.first + n.count; ++i) {
+            const int place = ix.order[static_cast<std::size_t>(i)];
+            if (meets(seg, padded_box(place)) && visit(context, place, ix.list[static_cast<std::size_t>(place)].p))
+                return true;
         }
     }
-    std::sort(places.begin(), places.end());
-    out.clear();
-    for (int place : places) out.push_back(ix.list[static_cast<std::size_t>(place)].p);
     return true;
 }

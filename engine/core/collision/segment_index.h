@@ -8,11 +8,12 @@
 // scan of the whole list meets them.
 //
 // The index serves while a holder (segment_index_use) lives, for the one list it was asked for.
-// It is built at the first segment and kept for the next holder. While the world has not changed
-// since the index was last found current (core/frame/world_stamp.h), it is taken as it is; else the
-// next segment compares it with the list (one pass: the same polygons in the same order with the
-// same boxes and kinds) and builds it again on any difference. So a change in the middle of a
-// holder's work (a host's call from a progress report) is in the segments that follow it.
+// It is built when first prepared and kept for the next holder. While the world has not changed
+// since the index was last found current (core/frame/world_stamp.h), it is taken as it is; else
+// preparing compares it with the list (one pass: the same polygons in the same order with the same
+// boxes and kinds) and builds it again on any difference. So a change in the middle of a holder's
+// work (a host's call from a progress report) is in the segments asked after the next preparing;
+// a segment asked before it scans the whole list.
 #include <vector>
 
 struct bsp_node;
@@ -29,8 +30,15 @@ private:
     bsp_node *previous_;
 };
 
-// The candidates of the segment among the polygons of root's list, in the list's order, into
-// `out`: true. False when no holder serves that list or the segment's ends are no numbers: the
-// caller tests the whole list.
-bool segment_index_candidates(const bsp_node *root, const double *start, const double *end,
-                              std::vector<polygon *> &out);
+// Builds the index of root's list, or finds the one it has still current, when a holder serves that
+// list: true. The calling thread asks before the segments of a piece of work (and again after
+// anything may have changed the world); segment_index_visit then only reads.
+bool segment_index_prepare(const bsp_node *root);
+// Calls visit(context, place, polygon) for every candidate of the segment among the polygons of
+// root's list (place: the polygon's place in the list), in no set order, until visit answers true:
+// true. False, with nothing visited, when no holder serves that list, the index was not prepared
+// since the world last changed, or the segment's ends are no numbers: the caller tests the whole
+// list. It reads the index and writes only `stack` (the nodes to visit, kept by the caller from
+// segment to segment), so threads may ask at once while nothing changes the world.
+bool segment_index_visit(const bsp_node *root, const double *start, const double *end, std::vector<int> &stack,
+                         bool (*visit)(void *context, int place, polygon *p), void *context);

@@ -10,6 +10,8 @@
 
 struct polygon;
 struct point;
+struct dynamic_object;
+struct segment_scratch;
 class groups_made_of_names;
 
 // Type bits.
@@ -82,6 +84,33 @@ void lights_forget_entity(vornix_handle entity);
 extern int light_map_in_progress;
 
 void light_calculate_rgb_for_point(point *pt, polygon *poly, light *l, const double *view_direction);
+
+// The formula of one light for the points of one polygon, as a computation that changes nothing:
+// what lighting a polygon reads of the light (its location and direction in the coordinates of the
+// polygon's points, the viewer's direction there, whether its rays are traced) and of the polygon
+// (its factors, negated to subtract; the object whose space its points are in), taken once.
+struct light_in_space {
+    const light *l;
+    double location[3], direction[3], view[3];
+    bool ray_tracing;
+};
+struct polygon_light_terms {
+    const polygon *poly;           // left out of its own shadow rays
+    const dynamic_object *space;   // its points' space (NULL: the world)
+    int ambient, diffuse, specular, specular_shining;
+};
+// The polygon's terms for an operation (LIGHT_SUBTRACT negates the three factors).
+polygon_light_terms polygon_light_terms_of(const polygon *poly, int operation);
+// The light brought into the polygon's space as light_polygon brings it (the directions
+// renormalised, each kept as it was where that fails); false when the space's matrix cannot be
+// inverted (the polygon is not lit).
+bool light_into_polygon_space(light_in_space &out, const light *l, const polygon_light_terms &terms,
+                              const double *view_direction, bool ray_tracing);
+// rgb (three channels of 0 .. 255) grows by the light's contribution at the point p with the
+// normal (x 127). The shadow ray, traced only where the light would change a channel, uses the
+// thread's scratch; a bad normal is reported through report_error.
+void light_add_at_point(int *rgb, const double *p, const std::int8_t *normal, const polygon_light_terms &terms,
+                        const light_in_space &lit, segment_scratch &scratch);
 int light_polygon(polygon *poly, light *l, const double *view_direction, int operation);
 // 0; -1 when an object target's matrix cannot be inverted. Nothing happens while lighting is off.
 int light_activate(light *l, int operation);

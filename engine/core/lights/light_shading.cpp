@@ -51,19 +51,19 @@ void store_channels(point *pt, const int *rgb) {
     pt->b = static_cast<std::uint8_t>(rgb[2]);
 }
 
-// The attenuation of the diffuse and specular terms by distance; false when the point is out of
-// reach.
-bool attenuation(const light *l, const double *p, double *f) {
+// The attenuation of the diffuse and specular terms by distance from the light's location (in the
+// point's space); false when the point is out of reach.
+bool attenuation(const light *l, const double *location, const double *p, double *f) {
     *f = 1;
     if (l->distance_reach == 0) return false;
     if (l->distance_reach < 0) return true;
     const int type = l->type_of_light;
     double d, reach;
     if (type & LIGHT_EFFECTED_BY_DISTANCE_LINEAR) {
-        d = get_distance(p, l->location);
+        d = get_distance(p, location);
         reach = l->distance_reach;
     } else if (type & LIGHT_EFFECTED_BY_DISTANCE_SQUARE) {
-        d = get_square_distance(p, l->location);
+        d = get_square_distance(p, location);
         reach = l->distance_reach * l->distance_reach;
     } else {
         return true;
@@ -74,24 +74,58 @@ bool attenuation(const light *l, const double *p, double *f) {
     return *f >= 1e-10;
 }
 
-// True when an obstacle lies between the light and the point (the point's own polygon aside). The
-// light and the point are in the coordinates of `space` (NULL: the world).
-bool in_shadow(const light *l, polygon *poly, const double *p, const dynamic_object *space) {
-    const std::uint8_t was = poly->disabled;
-    poly->disabled = 1;
-    bool shadow = false;
-    if (space) {
+// True when an obstacle lies between the light and the point, the point's own polygon left out.
+// The light's location and the point are in the polygon's space: the segment is tested in the
+// world, where for a polygon of an object any crossing is a shadow, and for others only one
+// farther than 0.001 from the point (its neighbours meet it at its own place).
+bool in_shadow(const light_in_space &lit, const polygon_light_terms &terms, const double *p, segment_scratch &scratch) {
+    if (terms.space) {
         double from[3], to[3];
-        mul_vec_mat3(from, l->location, space->transformation);
-        mul_vec_mat3(to, p, space->transformation);
-        shadow = is_movement_possible_in_world(nullptr, from, to, nullptr, nullptr, nullptr) == MOVEMENT_BLOCKED;
-    } else {
-        double hit[3];
-        if (is_movement_possible_in_world(nullptr, l->location, p, nullptr, hit, nullptr) == MOVEMENT_BLOCKED)
-            shadow = get_square_distance(hit, p) > 1e-6;
+        mul_vec_mat3(from, lit.location, terms.space->transformation);
+        mul_vec_mat3(to, p, terms.space->transformation);
+        return segment_occluded(from, to, terms.poly, false, scratch);
     }
-    poly->disabled = was;
-    return shadow;
+    return segment_occluded(lit.location, p, terms.poly, true, scratch);
+}
+
+// The diffuse and specular terms of the formula, from the distance cut-off on, added to rgb as a
+// point out of shadow gets them.
+void add_diffuse_and_specular(int *rgb, const double *p, const double *n, const polygon_light_terms &terms,
+                              const light_in_space &lit) {
+    const light *l = lit.l;
+    const int type = l->type_of_light;
+    double f;
+    if (!attenuation(l, lit.location, p, &f)) return;
+    double direction[3];
+    if (type & LIGHT_DIRECTIONAL) {
+        copy_vec(direction, lit.direction);
+    } else {
+        copy_vec(direction, p);
+        sub_vec(direction, lit.location);
+        if (normalize_vector(direction) != 0) return;
+    }
+    const double colour[3] = {static_cast<double>(l->red), static_cast<double>(l->green), static_cast<double>(l->blue)};
+    if (type & LIGHT_DIFFUSE) {
+        double towards[3];
+        negate_vec(towards, direction);
+        const double k = dot_product(towards, n);
+        if (k > 0) {
+            const double a = k * terms.diffuse * l->diffuse * f / 256;
+            for (int i = 0; i < 3; ++i) rgb[i] = channel_of(rgb[i] + std::trunc(a * colour[i]));
+        }
+    }
+    if (type & LIGHT_SPECULAR) {
+        double reflected[3];
+        if (plane_get_reflected_direction(n, direction, reflected) != 0) return;
+        const double s = dot_product(reflected, lit.view);
+        if (s < 0) {
+            const double c = -s;
+            // The power as a whole number, kept in a double: the caller's factor may be any size.
+            const double power = std::trunc(terms.specular_shining * l->specular_shining);
+            const double e = (!(power > 0) ? c : std::pow(c, power + 1)) * terms.specular * l->specular * f / 256;
+            for (int i = 0; i < 3; ++i) rgb[i] = channel_of(e * colour[i] + rgb[i]);
+        }
+    }
 }
 
 template <typename Visit>
@@ -152,103 +186,86 @@ void refresh_group_normals(light *l) {
 
 }  // namespace
 
-namespace {
-
-void rgb_for_point(point *pt, polygon *poly, light *l, const double *view, const dynamic_object *space) {
-    int rgb[3] = {pt->r, pt->g, pt->b};
-    const int type = l->type_of_light;
-    if (type & LIGHT_AMBIENT) add_to_channels(rgb, poly->rare().ambient * l->ambient);
-    const double p[3] = {pt->x, pt->y, pt->z};
-    [&] {
-        if (!(type & (LIGHT_DIFFUSE | LIGHT_SPECULAR))) return;
-        if (type & LIGHT_DIRECTIONAL) {
-            const double plane[4] = {l->direction[0], l->direction[1], l->direction[2],
-                                     -dot_product(l->direction, l->location)};
-            if (get_plane_point_relation(plane, p, facing_tolerance) != PLANE_SIDE_POSITIVE) return;
-        }
-        double n[3] = {static_cast<double>(pt->normal[0]), static_cast<double>(pt->normal[1]),
-                       static_cast<double>(pt->normal[2])};
-        if (normalize_vector(n) != 0) {
-            reportf("light_calculate_rgb_for_point: point has a bad normal\n");
-            return;
-        }
-        const double facing[4] = {n[0], n[1], n[2], -dot_product(n, p)};
-        if (get_plane_point_relation(facing, l->location, facing_tolerance) != PLANE_SIDE_POSITIVE) return;
-        if (l->ray_tracing && in_shadow(l, poly, p, space)) return;
-        double f;
-        if (!attenuation(l, p, &f)) return;
-        double direction[3];
-        if (type & LIGHT_DIRECTIONAL) {
-            copy_vec(direction, l->direction);
-        } else {
-            copy_vec(direction, p);
-            sub_vec(direction, l->location);
-            if (normalize_vector(direction) != 0) return;
-        }
-        const double colour[3] = {static_cast<double>(l->red), static_cast<double>(l->green),
-                                  static_cast<double>(l->blue)};
-        if (type & LIGHT_DIFFUSE) {
-            double towards[3];
-            negate_vec(towards, direction);
-            const double k = dot_product(towards, n);
-            if (k > 0) {
-                const double a = k * poly->rare().diffuse * l->diffuse * f / 256;
-                for (int i = 0; i < 3; ++i) rgb[i] = channel_of(rgb[i] + std::trunc(a * colour[i]));
-            }
-        }
-        if (type & LIGHT_SPECULAR) {
-            double reflected[3];
-            if (plane_get_reflected_direction(n, direction, reflected) != 0) return;
-            const double s = dot_product(reflected, view);
-            if (s < 0) {
-                const double c = -s;
-                // The power as a whole number, kept in a double: the caller's factor may be any size.
-                const double power = std::trunc(poly->rare().specular_shining * l->specular_shining);
-                const double e =
-                    (!(power > 0) ? c : std::pow(c, power + 1)) * poly->rare().specular * l->specular * f / 256;
-                for (int i = 0; i < 3; ++i) rgb[i] = channel_of(e * colour[i] + rgb[i]);
-            }
-        }
-    }();
-    store_channels(pt, rgb);
+polygon_light_terms polygon_light_terms_of(const polygon *poly, int operation) {
+    const polygon_rare &r = poly->rare();
+    const int sign = operation == LIGHT_SUBTRACT ? -1 : 1;
+    return {poly, r.owner, sign * r.ambient, sign * r.diffuse, sign * r.specular, r.specular_shining};
 }
 
-// Lights the polygon whose points lie in the coordinates of `space` (NULL: the world): the light and
-// the view are brought into those coordinates for the computation and restored after it.
+bool light_into_polygon_space(light_in_space &out, const light *l, const polygon_light_terms &terms,
+                              const double *view, bool ray_tracing) {
+    out.l = l;
+    copy_vec(out.location, l->location);
+    copy_vec(out.direction, l->direction);
+    copy_vec(out.view, view);
+    out.ray_tracing = ray_tracing;
+    if (!terms.space) return true;
+    double inverse[16];
+    if (invert_mat(inverse, terms.space->transformation) != 0) return false;
+    mul_vec_mat3(out.location, l->location, inverse);
+    rotate_vec_by_mat(out.direction, inverse);
+    if (normalize_vector(out.direction) != 0) copy_vec(out.direction, l->direction);
+    rotate_vec_by_mat(out.view, inverse);
+    if (normalize_vector(out.view) != 0) copy_vec(out.view, view);
+    return true;
+}
+
+void light_add_at_point(int *rgb, const double *p, const std::int8_t *normal, const polygon_light_terms &terms,
+                        const light_in_space &lit, segment_scratch &scratch) {
+    const light *l = lit.l;
+    const int type = l->type_of_light;
+    if (type & LIGHT_AMBIENT) add_to_channels(rgb, terms.ambient * l->ambient);
+    if (!(type & (LIGHT_DIFFUSE | LIGHT_SPECULAR))) return;
+    if (type & LIGHT_DIRECTIONAL) {
+        const double plane[4] = {lit.direction[0], lit.direction[1], lit.direction[2],
+                                 -dot_product(lit.direction, lit.location)};
+        if (get_plane_point_relation(plane, p, facing_tolerance) != PLANE_SIDE_POSITIVE) return;
+    }
+    double n[3] = {static_cast<double>(normal[0]), static_cast<double>(normal[1]), static_cast<double>(normal[2])};
+    if (normalize_vector(n) != 0) {
+        reportf("light_calculate_rgb_for_point: point has a bad normal\n");
+        return;
+    }
+    const double facing[4] = {n[0], n[1], n[2], -dot_product(n, p)};
+    if (get_plane_point_relation(facing, lit.location, facing_tolerance) != PLANE_SIDE_POSITIVE) return;
+    // What the light would add comes first: a shadow takes all of it away, so a ray is traced only
+    // where it changes a channel (negative factors take away; a channel at 255 absorbs more).
+    int lit_rgb[3] = {rgb[0], rgb[1], rgb[2]};
+    add_diffuse_and_specular(lit_rgb, p, n, terms, lit);
+    if (lit_rgb[0] == rgb[0] && lit_rgb[1] == rgb[1] && lit_rgb[2] == rgb[2]) return;
+    if (lit.ray_tracing && in_shadow(lit, terms, p, scratch)) return;
+    for (int i = 0; i < 3; ++i) rgb[i] = lit_rgb[i];
+}
+
+namespace {
+
+// Lights the points of the polygon, which lie in the coordinates of `space` (NULL: the world).
 int light_polygon_in(polygon *poly, light *l, const double *view, int operation, const dynamic_object *space) {
-    const double location[3] = {l->location[0], l->location[1], l->location[2]};
-    const double direction[3] = {l->direction[0], l->direction[1], l->direction[2]};
-    double local_view[3] = {view[0], view[1], view[2]};
-    if (space) {
-        double inverse[16];
-        if (invert_mat(inverse, space->transformation) != 0) return -1;
-        mul_vec_mat3(l->location, location, inverse);
-        rotate_vec_by_mat(l->direction, inverse);
-        if (normalize_vector(l->direction) != 0) copy_vec(l->direction, direction);
-        rotate_vec_by_mat(local_view, inverse);
-        if (normalize_vector(local_view) != 0) copy_vec(local_view, view);
+    polygon_light_terms terms = polygon_light_terms_of(poly, operation);
+    terms.space = space;
+    light_in_space lit;
+    if (!light_into_polygon_space(lit, l, terms, view, l->ray_tracing != 0)) return -1;
+    for (point *q = poly->points; q; q = q->next) {
+        int rgb[3] = {q->r, q->g, q->b};
+        const double p[3] = {q->x, q->y, q->z};
+        light_add_at_point(rgb, p, q->normal, terms, lit, calling_thread_scratch());
+        store_channels(q, rgb);
     }
-    const bool subtract = operation == LIGHT_SUBTRACT;
-    if (subtract) {
-        poly->set_rare(&polygon_rare::ambient, -poly->rare().ambient);
-        poly->set_rare(&polygon_rare::diffuse, -poly->rare().diffuse);
-        poly->set_rare(&polygon_rare::specular, -poly->rare().specular);
-    }
-    for (point *q = poly->points; q; q = q->next) rgb_for_point(q, poly, l, local_view, space);
-    if (subtract) {
-        poly->set_rare(&polygon_rare::ambient, -poly->rare().ambient);
-        poly->set_rare(&polygon_rare::diffuse, -poly->rare().diffuse);
-        poly->set_rare(&polygon_rare::specular, -poly->rare().specular);
-    }
-    copy_vec(l->location, location);
-    copy_vec(l->direction, direction);
     return 0;
 }
 
 }  // namespace
 
 void light_calculate_rgb_for_point(point *pt, polygon *poly, light *l, const double *view) {
-    rgb_for_point(pt, poly, l, view, poly->rare().owner);
+    // The light as it stands: its location is taken to be in the space of the polygon's points.
+    const polygon_light_terms terms = polygon_light_terms_of(poly, LIGHT_ADD);
+    light_in_space lit{l, {l->location[0], l->location[1], l->location[2]},
+                       {l->direction[0], l->direction[1], l->direction[2]}, {view[0], view[1], view[2]},
+                       l->ray_tracing != 0};
+    int rgb[3] = {pt->r, pt->g, pt->b};
+    const double p[3] = {pt->x, pt->y, pt->z};
+    light_add_at_point(rgb, p, pt->normal, terms, lit, calling_thread_scratch());
+    store_channels(pt, rgb);
 }
 
 int light_polygon(polygon *poly, light *l, const double *view, int operation) {

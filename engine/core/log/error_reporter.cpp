@@ -4,6 +4,7 @@
 #include "core/log/log_files.h"
 #include "core/log/report.h"
 #include "core/log/report_internal.h"
+#include "core/log/report_held.h"
 #include "core/log/report_kept.h"
 #include "vxplatform/sound.h"
 
@@ -20,6 +21,8 @@ int speaker = 1;
 int beeps_given = 0;
 report_listener listener;
 first_report_kept *innermost_keeper = nullptr;
+// The holder of this thread's reports, if one lives (a worker's).
+thread_local reports_held *held_here = nullptr;
 
 void keep_as_last_error(const char *text) {
     std::strncpy(last_error, text, last_error_size - 1);
@@ -49,8 +52,13 @@ bool count_message() {
 
 }  // namespace
 
-void report_error(int /*severity: both are written alike*/, const char *text) {
+// Both severities are written alike.
+void report_error(int severity, const char *text) {
     if (!text) text = "";
+    if (held_here) {
+        held_here->texts_.push_back({held_here->tag_, severity, text});
+        return;
+    }
     if (listener) listener(text);
     keep_reported_text(text);
     if (reporting) {
@@ -104,6 +112,10 @@ report_listener set_report_listener(report_listener l) {
 void tell_report_listener(const char *text) {
     if (listener) listener(text);
 }
+
+reports_held::reports_held() : outer_(held_here) { held_here = this; }
+
+reports_held::~reports_held() { held_here = outer_; }
 
 first_report_kept::first_report_kept() : outer_(innermost_keeper) { innermost_keeper = this; }
 

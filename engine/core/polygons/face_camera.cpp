@@ -9,13 +9,8 @@
 
 int face_camera_inside_dynamic_object = 0;
 
-int rotate_polygon_to_face_camera(double *clip_points, polygon *poly, camera *cam) {
-    if (!clip_points || !poly) return -1;
-    if (!cam) cam = get_current_camera();
-    if (!cam) return -1;
-    // A world-space copy of an object's polygon keeps the centre of the object's own space: its box
-    // and centre are made again from the copied points.
-    if (face_camera_inside_dynamic_object && !poly->box_valid) polygon_calculate_bounding_box(poly, 1);
+int polygon_turned_to_face_camera(const polygon *poly, const camera *cam, double *clip_points, double *plane) {
+    if (!clip_points || !poly || !cam) return -1;
     const double *centre = poly->centre;
     double location[3];
     camera_get_location(cam, location);
@@ -28,7 +23,7 @@ int rotate_polygon_to_face_camera(double *clip_points, polygon *poly, camera *ca
     double old_plane[4];
     if (points_to_plane(old_plane, a, b, c) != 0) return -1;
 
-    set_plane(poly->plane, facing[0], facing[1], facing[2], -dot_product(facing, centre));
+    set_plane(plane, facing[0], facing[1], facing[2], -dot_product(facing, centre));
     double turn[16];
     init_rotate_z_mat_cos_sin(turn, dot_product(old_plane, facing), get_signed_sine(old_plane, facing));
     double *out = clip_points;
@@ -39,5 +34,18 @@ int rotate_polygon_to_face_camera(double *clip_points, polygon *poly, camera *ca
         out[0] = centre[0] + relative[0];
         out[1] = centre[1] + relative[1];
     }
+    return 0;
+}
+
+int rotate_polygon_to_face_camera(double *clip_points, polygon *poly, camera *cam) {
+    if (!clip_points || !poly) return -1;
+    if (!cam) cam = get_current_camera();
+    if (!cam) return -1;
+    // A world-space copy of an object's polygon keeps the centre of the object's own space: its box
+    // and centre are made again from the copied points.
+    if (face_camera_inside_dynamic_object && !poly->box_valid) polygon_calculate_bounding_box(poly, 1);
+    double plane[4];
+    if (polygon_turned_to_face_camera(poly, cam, clip_points, plane) != 0) return -1;
+    copy_plane(poly->plane, plane);
     return 0;
 }

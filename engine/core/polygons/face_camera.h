@@ -17,3 +17,7 @@ extern int face_camera_inside_dynamic_object;
 // the new one; z is unchanged. 0; -1 with nothing changed when there is no camera, the camera
 // stands exactly above or below the centre, or the first three points give no plane.
 int rotate_polygon_to_face_camera(double *clip_points, polygon *poly, camera *cam);
+// The same turn, the polygon left as it is: the clip points as above and, in `plane`, the plane the
+// turn would give it. The polygon's centre is read as it stands (the box a renderer of a dynamic
+// object would make first is not made). 0, or -1 as above.
+int polygon_turned_to_face_camera(const polygon *poly, const camera *cam, double *clip_points, double *plane);

@@ -160,6 +160,8 @@ int calculate_poly_normal(polygon *poly);
 int calculate_poly_plane(polygon *poly);
 int calculate_poly_plane_quietly(polygon *poly);
 void polygon_calculate_bounding_box(polygon *poly, int with_centre);
+// The box and centre polygon_calculate_bounding_box(poly, 1) would store, the polygon left as it is.
+void polygon_bounding_box_of(const polygon *poly, double *box, double *centre);
 void polygon_calculate_brightness(polygon *poly);
 void polygon_calculate_fade_distance(polygon *poly);
 int polygon_calculate_values(polygon *poly);

@@ -54,9 +54,10 @@ int calculate_poly_plane_quietly(polygon *poly) {
     return 0;
 }
 
-void polygon_calculate_bounding_box(polygon *poly, int with_centre) {
-    if (!poly) return;
-    double *box = poly->box;
+namespace {
+
+// The smallest box holding the points.
+void extent_of(const polygon *poly, double *box) {
     set_vec6(box, FLOAT_MAX, FLOAT_MAX, FLOAT_MAX, -FLOAT_MAX, -FLOAT_MAX, -FLOAT_MAX);
     for (const point *p = poly->points; p; p = p->next) {
         const double position[3] = {p->x, p->y, p->z};
@@ -65,16 +66,34 @@ void polygon_calculate_bounding_box(polygon *poly, int with_centre) {
             if (position[axis] > box[axis + 3]) box[axis + 3] = position[axis];
         }
     }
-    if (with_centre)
-        for (int axis = 0; axis < 3; axis++) poly->centre[axis] = (box[axis] + box[axis + 3]) / 2;
-    if (poly->rotated) {
-        // A polygon that turns to face the camera may point anywhere about z: its box covers every turn.
-        const double rx = std::fabs(poly->centre[0] - box[0]), ry = std::fabs(poly->centre[1] - box[1]);
-        const double r = std::sqrt(rx * rx + ry * ry);
-        box[0] = poly->centre[0] - r;
-        box[1] = poly->centre[1] - r;
-        box[3] = poly->centre[0] + r;
-        box[4] = poly->centre[1] + r;
+}
+
+// A polygon that turns to face the camera may point anywhere about z: its box covers every turn
+// about the centre.
+void cover_every_turn(double *box, const double *centre) {
+    const double rx = std::fabs(centre[0] - box[0]), ry = std::fabs(centre[1] - box[1]);
+    const double r = std::sqrt(rx * rx + ry * ry);
+    box[0] = centre[0] - r;
+    box[1] = centre[1] - r;
+    box[3] = centre[0] + r;
+    box[4] = centre[1] + r;
+}
+
+}  // namespace
+
+void polygon_bounding_box_of(const polygon *poly, double *box, double *centre) {
+    extent_of(poly, box);
+    for (int axis = 0; axis < 3; axis++) centre[axis] = (box[axis] + box[axis + 3]) / 2;
+    if (poly->rotated) cover_every_turn(box, centre);
+}
+
+void polygon_calculate_bounding_box(polygon *poly, int with_centre) {
+    if (!poly) return;
+    if (with_centre) {
+        polygon_bounding_box_of(poly, poly->box, poly->centre);
+    } else {
+        extent_of(poly, poly->box);
+        if (poly->rotated) cover_every_turn(poly->box, poly->centre);
     }
     poly->box_valid = 1;
 }

@@ -70,13 +70,6 @@ namespace {
 
 // The palette entries a pixel may take: 256, or colours-important when larger, but never more than
 // the image really holds (a larger colours-important would send the search past the palette).
-int searchable_palette_entries(const unsigned char *image) {
-    int n = winbmp_get_colors_important(image) > palette_entries ? winbmp_get_colors_important(image)
-                                                                  : palette_entries;
-    int held = winbmp_get_number_of_colors_in_palette(image);
-    return n < held ? n : held;
-}
-
 // The first byte of pixel (x, y), or nullptr when the image does not hold all of it.
 const unsigned char *pixel_address(const unsigned char *image, int x, int y, int bytes_per_pixel) {
     std::int64_t at = static_cast<std::int64_t>(i32(image, at_data_offset)) +
@@ -124,6 +117,13 @@ int winbmp_get_pixel(const unsigned char *image, int x, int y, int *r, int *g, i
     return 0;
 }
 
+int winbmp_searchable_palette_entries(const unsigned char *image) {
+    int n = winbmp_get_colors_important(image) > palette_entries ? winbmp_get_colors_important(image)
+                                                                  : palette_entries;
+    int held = winbmp_get_number_of_colors_in_palette(image);
+    return n < held ? n : held;
+}
+
 int winbmp_set_pixel(unsigned char *image, int x, int y, int r, int g, int b) {
     if (!image) {
         reportf("winbmp_set_pixel: got NULL bitmap\n");
@@ -150,7 +150,7 @@ int winbmp_set_pixel(unsigned char *image, int x, int y, int r, int g, int b) {
         p[2] = static_cast<unsigned char>(r);
     } else {
         *p = static_cast<unsigned char>(
-            nearest_entry_index(image + palette_offset, searchable_palette_entries(image), 4, 2, 1, 0, r, g, b));
+            nearest_entry_index(image + palette_offset, winbmp_searchable_palette_entries(image), 4, 2, 1, 0, r, g, b));
     }
     return 0;
 }

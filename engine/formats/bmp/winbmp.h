@@ -20,6 +20,9 @@ int winbmp_get_colors_important(const unsigned char *image);
 
 int winbmp_get_pixel(const unsigned char *image, int x, int y, int *r, int *g, int *b);
 int winbmp_set_pixel(unsigned char *image, int x, int y, int r, int g, int b);
+// The palette entries an 8-bit image's pixels are searched among (the important colours, at least
+// 256, and no more than the palette holds).
+int winbmp_searchable_palette_entries(const unsigned char *image);
 // 256 x (r, g, b) out; returns the number of palette colours.
 int winbmp_get_palette(const unsigned char *image, unsigned char *rgb_out);
 // 256 x (r, g, b) in.

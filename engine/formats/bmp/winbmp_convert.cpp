@@ -1,7 +1,9 @@
 // Conversions between 8 and 24 bits, and resampling.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "core/log/report.h"
@@ -27,6 +29,62 @@ void copy_pixels(const unsigned char *from, unsigned char *to) {
             winbmp_set_pixel(to, x, y, r, g, b);
         }
 }
+
+// The entry of a fixed palette nearest to a colour (the first of the nearest on equal distances),
+// as nearest_entry_index finds it, for the many pixels of one image: the palette's colours (each
+// with the first entry holding it) by green, searched outward from the colour's green until no
+// entry left can be as near; a colour met before is answered at once.
+class palette_search {
+public:
+    palette_search(const unsigned char *entries, int count) {
+        for (int i = 0; i < count; ++i) {
+            const unsigned char *e = entries + 4 * static_cast<std::size_t>(i);
+            const std::uint32_t key = colour_key(e[2], e[1], e[0]);
+            if (first_of_.count(key)) continue;
+            first_of_[key] = i;
+            by_green_.push_back({e[2], e[1], e[0], i});
+        }
+        std::sort(by_green_.begin(), by_green_.end(), [](const entry &a, const entry &b) { return a.g < b.g; });
+    }
+
+    int index_of(int r, int g, int b) {
+        const bool a_colour = (r | g | b) >= 0 && (r | g | b) <= 255;
+        const std::uint32_t key = a_colour ? colour_key(r, g, b) : 0;
+        if (a_colour)
+            if (const auto met = known_.find(key); met != known_.end()) return met->second;
+        long best_distance = -1;
+        int best = 0;
+        auto consider = [&](const entry &e) {
+            const long dr = e.r - r, dg = e.g - g, db = e.b - b;
+            const long d = dr * dr + dg * dg + db * db;
+            if (best_distance < 0 || d < best_distance || (d == best_distance && e.index < best)) {
+                best_distance = d;
+                best = e.index;
+            }
+        };
+        const auto start = std::lower_bound(by_green_.begin(), by_green_.end(), g,
+                                            [](const entry &e, int green) { return e.g < green; });
+        // An entry whose green alone is farther than the best so far cannot be nearer, nor as near.
+        auto beyond = [&](const entry &e) {
+            const long dg = e.g - g;
+            return best_distance >= 0 && dg * dg > best_distance;
+        };
+        for (auto up = start; up != by_green_.end() && !beyond(*up); ++up) consider(*up);
+        for (auto down = start; down != by_green_.begin() && !beyond(*(down - 1));) consider(*--down);
+        if (a_colour) known_[key] = best;
+        return best;
+    }
+
+private:
+    struct entry {
+        int r, g, b, index;
+    };
+    static std::uint32_t colour_key(int r, int g, int b) {
+        return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+    }
+    std::vector<entry> by_green_;
+    std::unordered_map<std::uint32_t, int> first_of_, known_;
+};
 
 }  // namespace
 
@@ -87,7 +145,16 @@ unsigned char *winbmp_convert_24bit_to_8bit(const unsigned char *image) {
     }
     winbmp_set_palette(out, palette);
     put32(out, at_colors_important, static_cast<std::uint32_t>(kept));
-    copy_pixels(image, out);
+    // Every pixel as winbmp_set_pixel would set it, the palette searched once for all of them.
+    palette_search nearest(out + palette_offset, winbmp_searchable_palette_entries(out));
+    const std::int64_t row = row_bytes(width, 8);
+    unsigned char *pixels = out + i32(out, at_data_offset);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int r, g, b;
+            winbmp_get_pixel(image, x, y, &r, &g, &b);
+            pixels[row * y + x] = static_cast<unsigned char>(nearest.index_of(r, g, b));
+        }
     return out;
 }
 

@@ -1,19 +1,27 @@
 #include "render/lightmap/lightmap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "core/bsp/world_module.h"
+#include "core/camera/camera.h"
+#include "core/collision/collision.h"
 #include "core/collision/segment_index.h"
+#include "core/frame/world_stamp.h"
 #include "core/lights/light.h"
 #include "core/log/host_progress.h"
 #include "core/log/report.h"
+#include "core/log/report_held.h"
 #include "core/math/interpolation.h"
 #include "core/math/scalar.h"
 #include "core/memory/alloc.h"
 #include "core/memory/checked_size.h"
 #include "core/polygons/polygon.h"
+#include "core/system/worker_pool.h"
 #include "core/world/world_state.h"
 #include "formats/bmp/winbmp.h"
 
@@ -21,8 +29,13 @@ namespace {
 
 // Rows between two reports to the host.
 constexpr long long rows_per_report = 4;
+// The texels made between two looks of the calling thread at the host (a batch, in whole reports'
+// rows), and the texels a worker takes at a time.
+constexpr long long texels_per_batch = 4096;
+constexpr long long texels_per_chunk = 16;
 bool stop_asked = false;
 long long rows_base = 0, rows_span = 0, rows_total = 0;
+int workers_of_last_map = 0;
 
 // The point coordinates that give u and v for each projection code, and the axis left out.
 constexpr int u_axis[3] = {COORD_X, COORD_X, COORD_Y};
@@ -89,28 +102,89 @@ void sample_normal(const normal_equations &n, const polygon *poly, const double 
         for (int k = 0; k < 3; ++k) out[k] = static_cast<std::int8_t>(std::lround(poly->plane[k] * 127));
 }
 
-// The light that the world's enabled lights add at one spot of the polygon, as the point would get
-// it: the polygon stands in with the one point while every light aims at it.
-void light_sample(polygon *poly, point &sample, int ray_tracing) {
-    point *own = poly->points;
-    const int own_count = poly->num_points;
-    poly->points = &sample;
-    poly->num_points = 1;
-    for (light *l = world_lists.lights; l; l = l->next) {
+// What the texels of one map read, taken by the calling thread before they are made: the texels'
+// grid on the polygon's plane, its normals, and the world's enabled lights as they fall on it. The
+// texels are made from nothing else, and write nothing but their own bytes.
+struct map_work {
+    const polygon *poly;
+    double K[3], M[3], N[3];  // the corner, and the steps along a row and from row to row
+    long long width;
+    normal_equations normals;
+    polygon_light_terms terms;
+    std::vector<light_in_space> lights;
+    unsigned char *texels;
+};
+
+// Every light of the world that is not disabled, as activating it on the polygon alone with
+// LIGHT_ADD lights it (its own ray tracing, or the map's), in the list's order. The view is the
+// current camera's.
+void take_lights(map_work &m, int ray_tracing) {
+    double view[3] = {1, 0, 0};
+    if (camera *c = get_current_camera()) camera_get_direction(c, view);
+    m.terms = polygon_light_terms_of(m.poly, LIGHT_ADD);
+    m.lights.clear();
+    for (const light *l = world_lists.lights; l; l = l->next) {
         if (l->disabled) continue;
-        const vornix_handle target = l->entity_to_light;
-        const int kind = l->entity_kind;
-        const std::uint8_t tracing = l->ray_tracing;
-        l->entity_to_light = poly->handle;
-        l->entity_kind = VORNIX_KIND_POLYGON;
-        if (ray_tracing == 1) l->ray_tracing = 1;
-        light_activate(l, LIGHT_ADD);
-        l->entity_to_light = target;
-        l->entity_kind = kind;
-        l->ray_tracing = tracing;
+        light_in_space lit;
+        if (light_into_polygon_space(lit, l, m.terms, view, ray_tracing == 1 || l->ray_tracing)) m.lights.push_back(lit);
     }
-    poly->points = own;
-    poly->num_points = own_count;
+}
+
+// One texel: the light the lights add at its centre, as a point there with the interpolated normal
+// and no colour of its own would get it.
+void make_texel(const map_work &m, long long row, long long column, segment_scratch &scratch) {
+    const double at[3] = {m.K[0] + (column + 0.5) * m.M[0] + (row + 0.5) * m.N[0],
+                          m.K[1] + (column + 0.5) * m.M[1] + (row + 0.5) * m.N[1],
+                          m.K[2] + (column + 0.5) * m.M[2] + (row + 0.5) * m.N[2]};
+    const double *n = m.poly->plane;
+    if (std::fabs(n[0] * at[0] + n[1] * at[1] + n[2] * at[2] + n[3]) > 1e-6)
+        reportf("polygon_create_lightmap_rgb24: Internal error, sample point in not on the polygon !!!\n");
+    std::int8_t normal[3];
+    sample_normal(m.normals, m.poly, at, normal);
+    int rgb[3] = {0, 0, 0};
+    for (const light_in_space &lit : m.lights) light_add_at_point(rgb, at, normal, m.terms, lit, scratch);
+    unsigned char *t = m.texels + (row * m.width + column) * 3;
+    for (int k = 0; k < 3; ++k) t[k] = static_cast<unsigned char>(rgb[k]);
+}
+
+// The workers' memory, kept from map to map; grown by the calling thread.
+std::vector<std::unique_ptr<segment_scratch>> &worker_scratch() {
+    static std::vector<std::unique_ptr<segment_scratch>> scratch;
+    return scratch;
+}
+
+// Makes the texels of rows [first, end) in chunks that every worker takes as it comes, in no set
+// order. What the texels report comes back in the texels' order, each text tagged with its texel.
+// `chunks_done` counts each worker's chunks.
+std::vector<reports_held::held> make_rows(const map_work &m, long long first, long long end, std::vector<int> &chunks_done) {
+    const long long texels = (end - first) * m.width;
+    const long long chunks = (texels + texels_per_chunk - 1) / texels_per_chunk;
+    const int workers = vx_pool::worker_threads();
+    auto &scratch = worker_scratch();
+    while (static_cast<int>(scratch.size()) < workers) scratch.push_back(std::make_unique<segment_scratch>());
+    // Nothing changes the world while the rows are made: the polygons that decided the last rays
+    // from each light serve the next, and are forgotten before anything may change.
+    for (auto &s : scratch) {
+        s->keep_deciders = true;
+        s->deciders.clear();
+    }
+    chunks_done.resize(std::max(chunks_done.size(), static_cast<std::size_t>(workers)), 0);
+    std::vector<std::vector<reports_held::held>> reports(static_cast<std::size_t>(chunks));
+    vx_pool::run_chunks(chunks, [&](long long chunk, int worker) {
+        reports_held held;
+        segment_scratch &mine = *scratch[static_cast<std::size_t>(worker)];
+        const long long from = first * m.width + chunk * texels_per_chunk;
+        const long long to = std::min(from + texels_per_chunk, end * m.width);
+        for (long long texel = from; texel < to; ++texel) {
+            held.tag(texel);
+            make_texel(m, texel / m.width, texel % m.width, mine);
+        }
+        ++chunks_done[static_cast<std::size_t>(worker)];
+        reports[static_cast<std::size_t>(chunk)] = held.take();
+    });
+    std::vector<reports_held::held> all;
+    for (auto &r : reports) all.insert(all.end(), std::make_move_iterator(r.begin()), std::make_move_iterator(r.end()));
+    return all;
 }
 
 }  // namespace
@@ -218,44 +292,68 @@ int polygon_create_lightmap_rgb24(polygon *poly, int max_size, int min_texels, d
         M[k] /= static_cast<double>(w);
         N[k] /= static_cast<double>(h);
     }
-    const normal_equations normals = fit_normals(poly);
-    const int saved = light_map_in_progress;
+    map_work m{poly, {K[0], K[1], K[2]}, {M[0], M[1], M[2]}, {N[0], N[1], N[2]}, w, fit_normals(poly), {}, {}, texels};
+    // Whatever ends the map, the generator's switch and the texels of a map that is not made.
+    struct finish {
+        int saved = light_map_in_progress;
+        unsigned char *texels;
+        ~finish() {
+            light_map_in_progress = saved;
+            j_free(texels);
+        }
+    } done{light_map_in_progress, texels};
     light_map_in_progress = 1;
     // The shadow rays of the texels test the polygons near each ray.
-    const segment_index_use near_rays(world_lists.main_module ? world_lists.main_module->bsp_root : nullptr);
-    for (long long row = 0; row < h; ++row) {
-        if (rows_total > 0 && row > 0 && row % rows_per_report == 0) {
-            if (host_progress_advance(rows_base + row * rows_span / h, rows_total)) {
-                stop_asked = true;
-                light_map_in_progress = saved;
-                j_free(texels);
-                return -1;
+    bsp_node *main_root = world_lists.main_module ? world_lists.main_module->bsp_root : nullptr;
+    const segment_index_use near_rays(main_root);
+    // The texels are made in batches of rows on every worker; between two batches the calling thread
+    // alone hands on their reports and tells the host of the rows made, row after row, as a map made
+    // row by row on one thread would: every few rows, the rows before made. A stop ends the map
+    // there. A host's call that changes the world (its exports move the world's stamp) is in every
+    // texel from the next row on: those of the batch are made again.
+    auto report_point = [&](long long row) { return rows_total > 0 && row > 0 && row % rows_per_report == 0; };
+    const long long batch_rows =
+        std::max(rows_per_report, (texels_per_batch / w + rows_per_report - 1) / rows_per_report * rows_per_report);
+    std::vector<int> chunks_done;
+    for (long long row = 0; row < h;) {
+        long long end = std::min(h, row + batch_rows);
+        take_lights(m, ray_tracing);
+        segment_index_prepare(main_root);
+        const vx_frame::world_stamp world = vx_frame::world_stamp::now();
+        const std::vector<reports_held::held> reports = make_rows(m, row, end, chunks_done);
+        std::size_t next_report = 0;
+        bool changed = false;
+        for (long long r = row; r < end && !changed; ++r) {
+            if (r > row && report_point(r)) {
+                if (host_progress_advance(rows_base + r * rows_span / h, rows_total)) {
+                    stop_asked = true;
+                    return -1;
+                }
+                if (!world.still_current()) {
+                    end = r;
+                    changed = true;
+                    break;
+                }
             }
+            for (; next_report < reports.size() && reports[next_report].tag < (r + 1) * w; ++next_report)
+                report_error(reports[next_report].severity, reports[next_report].text.c_str());
         }
-        for (long long column = 0; column < w; ++column) {
-            point sample{};
-            sample.kind = VORNIX_KIND_POINT;
-            sample.x = K[0] + (column + 0.5) * M[0] + (row + 0.5) * N[0];
-            sample.y = K[1] + (column + 0.5) * M[1] + (row + 0.5) * N[1];
-            sample.z = K[2] + (column + 0.5) * M[2] + (row + 0.5) * N[2];
-            sample.polygon = poly;
-            const double at[3] = {sample.x, sample.y, sample.z};
-            if (std::fabs(n[0] * at[0] + n[1] * at[1] + n[2] * at[2] + n[3]) > 1e-6)
-                reportf("polygon_create_lightmap_rgb24: Internal error, sample point in not on the polygon !!!\n");
-            sample_normal(normals, poly, at, sample.normal);
-            light_sample(poly, sample, ray_tracing);
-            unsigned char *t = texels + (row * w + column) * 3;
-            t[0] = sample.r;
-            t[1] = sample.g;
-            t[2] = sample.b;
+        if (!changed && end < h && report_point(end) &&
+            host_progress_advance(rows_base + end * rows_span / h, rows_total)) {
+            stop_asked = true;
+            return -1;
         }
+        row = end;
     }
-    light_map_in_progress = saved;
+    workers_of_last_map = static_cast<int>(std::count_if(chunks_done.begin(), chunks_done.end(), [](int c) { return c > 0; }));
+    done.texels = nullptr;
     *pixels = texels;
     *width = static_cast<int>(w);
     *height = static_cast<int>(h);
     return 0;
 }
+
+int lightmap_workers_of_last_map() { return workers_of_last_map; }
 
 unsigned char *polygon_create_lightmap_image(polygon *poly, int max_size, int min_texels, double texel_size, int set,
                                              int ray_tracing) {

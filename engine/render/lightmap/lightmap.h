@@ -28,6 +28,9 @@ void lightmap_clear_stop();
 // max_size x max_size; a negative one, and sizes whose bytes overflow, are refused.
 int polygon_create_lightmap_rgb24(polygon *poly, int max_size, int min_texels, double texel_size, int set,
                                   int ray_tracing, unsigned char **pixels, int *width, int *height);
+// The number of threads that made texels of the last map made (for tests: its texels are shared by
+// the engine's workers, vx_pool).
+int lightmap_workers_of_last_map();
 // The light map as an in-memory 24-bit BMP image (j_alloc), or NULL when none was made.
 unsigned char *polygon_create_lightmap_image(polygon *poly, int max_size, int min_texels, double texel_size, int set,
                                              int ray_tracing);

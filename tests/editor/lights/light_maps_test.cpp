@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <random>
 
-#include <vxplatform/clock.h>
 #include <vxplatform/host_callbacks.h>
 
 #include "editor/lights/lights_fixture.h"
+#include "editor/support/stepping_clock.h"
 #include "engine/engine_facade.h"
 #include "engine/world_engine.h"
 #include "errors/run_error.h"
@@ -20,20 +20,6 @@ namespace braxel::test {
 namespace {
 
 int other_callback(void *, const char *, int, int) { return 0; }
-
-// A clock that moves 60 ms each time it is read: every report the engine's throttle and the
-// dialog's dispatch see has its interval behind it.
-class SteppingClock : public vxp::clock_source {
-public:
-    SteppingClock() { previous_ = vxp::set_clock(this); }
-    ~SteppingClock() override { vxp::set_clock(previous_); }
-    std::uint32_t milliseconds() override { return now_ += 60; }
-    void sleep(std::uint32_t ms) override { now_ += ms; }
-
-private:
-    std::uint32_t now_ = 1000;
-    vxp::clock_source *previous_ = nullptr;
-};
 
 class LightMapsTest : public LightsTest {
 protected:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -9,7 +10,9 @@
 
 #include "support/captured_reports.h"
 #include "core/memory/alloc.h"
+#include "core/colour/shaded_palettes.h"
 #include "formats/bmp/winbmp.h"
+#include "formats/bmp/winbmp_fields.h"
 
 namespace {
 
@@ -195,6 +198,43 @@ TEST_F(Winbmp, ReductionToEightBitsKeepsTheMostFrequentColours) {
     for (int i = 0; i < 256; ++i) expected.insert(colour_of(i));
     EXPECT_EQ(palette_of(eight), expected);
     for (int x = 0; x < 100; ++x) EXPECT_EQ(pixel(eight, x, 1), colour_of(100 + x)) << "kept colours stay exact";
+}
+
+// Each pixel of a reduced picture is the first of the palette entries nearest to its colour, as a
+// search of every entry finds it: for pictures of few colours, of smooth ramps (a light map's), of
+// many colours, and with black beyond the colours kept (the palette's unused entries are black).
+TEST_F(Winbmp, ReductionGivesEachPixelTheFirstNearestEntry) {
+    std::mt19937 random(5);
+    struct case_ {
+        const char *what;
+        int width, height;
+        int (*colour)(std::mt19937 &, int x, int y, int channel);
+    };
+    const case_ cases[] = {
+        {"few colours", 40, 30, [](std::mt19937 &r, int, int, int c) { return static_cast<int>(r() % 4) * 60 + c; }},
+        {"ramps", 64, 64, [](std::mt19937 &, int x, int y, int c) { return (x * 3 + y * (c + 1)) % 256; }},
+        {"many colours", 64, 64, [](std::mt19937 &r, int, int, int) { return static_cast<int>(r() % 256); }},
+        {"dark", 32, 32, [](std::mt19937 &r, int, int, int) { return static_cast<int>(r() % 3); }},
+    };
+    for (const case_ &c : cases) {
+        SCOPED_TRACE(c.what);
+        owned deep(winbmp_init_bitmap(c.width, c.height, 24));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                winbmp_set_pixel(deep, x, y, c.colour(random, x, y, 0), c.colour(random, x, y, 1), c.colour(random, x, y, 2));
+        owned eight(winbmp_convert_24bit_to_8bit(deep));
+        ASSERT_NE(eight.p, nullptr);
+        unsigned char rgb[768];
+        const int entries = winbmp_searchable_palette_entries(eight);
+        ASSERT_EQ(winbmp_get_palette(eight, rgb), 256);
+        const unsigned char *pixels = eight.p + winbmp_fields::i32(eight.p, winbmp_fields::at_data_offset);
+        const auto row = winbmp_fields::row_bytes(c.width, 8);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                auto [r, g, b] = pixel(deep, x, y);
+                ASSERT_EQ(pixels[row * y + x], palette_find_nearest_index(rgb, entries, r, g, b)) << x << "," << y;
+            }
+    }
 }
 
 TEST_F(Winbmp, ReductionOfThreeColoursGivesThreeWithTheMostFrequentFirst) {
