@@ -106,12 +106,13 @@ struct DungeonLevel : EditorRig {
             return;
         }
         qt();
-        // One window for every Compute, as the editor keeps it.
-        if (!shown) shown = std::make_unique<LightMapWindow>(nullptr);
+        // One window for every Compute, as the editor keeps it; never destroyed, as the application
+        // (the platform's plug-in is gone by the time the statics go).
+        static LightMapWindow *shown = new LightMapWindow(nullptr);
         LightMapCommand command(doc, markers, *shown);
         command.Clock = [] { return vxp::tick_count(); };
         // The click once the dialog runs modally; Compute closes it when done.
-        QTimer::singleShot(0, shown.get(), [w = shown.get()] {
+        QTimer::singleShot(0, shown, [w = shown] {
             w->findChild<QCheckBox *>("chkRaytracing")->setChecked(true);
             w->findChild<QPushButton *>("cmdCompute")->click();
         });
@@ -131,7 +132,6 @@ struct DungeonLevel : EditorRig {
     vxbench::dungeon_plan plan;
     std::vector<std::uint32_t> polygons, order;
     RecordingLightMapView maps_view;
-    std::unique_ptr<LightMapWindow> shown;
 };
 
 // One world at a time, the lit room's or the dungeon's: the engine holds one.
