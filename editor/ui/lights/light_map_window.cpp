@@ -15,6 +15,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <vxplatform/clock.h>
+
 #include "locale/app_box.h"
 #include "locale/locale_resources.h"
 #include "spinner/up_down.h"
@@ -28,7 +30,7 @@ constexpr int kProgressSteps = 1000;  // the bar's steps per polygon
 // The bar and the count show the newest progress at most this often: told for each polygon and
 // repainted at the next dispatch, they cost some 0.13 ms a polygon however fast the maps are made
 // (1.8 s of a 13 536-polygon run). 25 pictures a second move as smoothly.
-constexpr qint64 kProgressShownMs = 40;
+constexpr std::uint32_t kProgressShownMs = 40;
 }
 
 LightMapWindow::LightMapWindow(QWidget *owner) : QDialog(owner) {
@@ -176,7 +178,7 @@ void LightMapWindow::show_progress(bool shown, int total) {
     stack->setCurrentWidget(shown ? frmProgress_ : frmcmdCompute_);
     frmParam_->setEnabled(!shown);
     progress_pending_ = false;
-    progress_shown_.invalidate();  // a run's first progress shows at once
+    progress_shown_ = false;  // a run's first progress shows at once
     if (!shown) return;
     bar_->setRange(0, std::max(1, total) * kProgressSteps);
     bar_->setValue(0);
@@ -192,13 +194,14 @@ void LightMapWindow::set_progress(double value, int done) {
 }
 
 bool LightMapWindow::progress_due() const {
-    return progress_pending_ && (!progress_shown_.isValid() || progress_shown_.elapsed() >= kProgressShownMs);
+    return progress_pending_ && (!progress_shown_ || vxp::tick_count() - progress_shown_at_ >= kProgressShownMs);
 }
 
 void LightMapWindow::show_pending_progress() {
     if (!progress_pending_) return;
     progress_pending_ = false;
-    progress_shown_.start();
+    progress_shown_ = true;
+    progress_shown_at_ = vxp::tick_count();
     bar_->setValue(static_cast<int>(pending_bar_ * kProgressSteps));
     lblPolsProcessed_->setText(QString::number(pending_done_));
 }

@@ -3,9 +3,9 @@
 // button, and the progress frame shown over it while computing, with its Cancel button; the logic
 // is LightMapDialog's.
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <array>
+#include <cstdint>
 
 #include "lights/light_maps.h"
 
@@ -62,11 +62,11 @@ private:
     QProgressBar *bar_ = nullptr;
     QLabel *lblTotalPols_ = nullptr, *lblPolsProcessed_ = nullptr;
     bool filling_ = false;
-    // The progress told last, and when the bar and the count last showed it.
+    // The progress told last, and when (the platform's clock) the bar and the count last showed it.
     double pending_bar_ = 0;
     int pending_done_ = 0;
-    bool progress_pending_ = false;
-    QElapsedTimer progress_shown_;
+    bool progress_pending_ = false, progress_shown_ = false;
+    std::uint32_t progress_shown_at_ = 0;
 };
 
 }  // namespace braxel
