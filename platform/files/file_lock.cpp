@@ -11,7 +11,7 @@ namespace vxp {
 file_lock::~file_lock() { release(); }
 
 file_lock::file_lock(file_lock &&other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), owner_(other.owner_), remove_(other.remove_), path_(std::move(other.path_)) {
+    : fd_(std::exchange(other.fd_, -1)), owner_(other.owner_), path_(std::move(other.path_)) {
     other.path_.clear();
 }
 
@@ -20,7 +20,6 @@ file_lock &file_lock::operator=(file_lock &&other) noexcept {
         release();
         fd_ = std::exchange(other.fd_, -1);
         owner_ = other.owner_;
-        remove_ = other.remove_;
         path_ = std::move(other.path_);
         other.path_.clear();
     }
@@ -39,56 +38,82 @@ void remove_held(int fd, const std::string &path) {
     ::close(fd);
 }
 
+// What an open of a lock file refused with means to its taker.
+int open_refusal(int error, bool creating) {
+    if (error == ELOOP) return EEXIST;  // a link under the name
+    // A file there that this process may not open for writing is another's to let go.
+    if (!creating && (error == EACCES || error == EPERM)) return EWOULDBLOCK;
+    return error;
+}
+
 }  // namespace
 
-int file_lock::take(const std::string &path, const file_lock_options &options, step_failure &why) {
+int file_lock::take(const std::string &path, bool create, step_failure &why) {
     release();
-    // Without waiting, a few tries: a name its holders keep removing is as good as held. A waiter
-    // tries again only after a holder let go, and goes on till it holds one.
-    for (int tries = 0; options.wait || tries < 8; ++tries) {
+    // A few tries: a name its holders keep removing is as good as held.
+    for (int tries = 0; tries < 8; ++tries) {
         constexpr int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
         int fd = ::open(path.c_str(), flags);
-        // A file this process makes and cannot lock is removed again.
         bool made = false;
-        if (fd < 0 && errno == ENOENT && options.create) {
-            fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, options.mode);
+        if (fd < 0 && errno == ENOENT && create) {
+            fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0600);
             made = fd >= 0;
             if (fd < 0 && errno == EEXIST) continue;
+            if (fd < 0) {
+                why = {file_step::create, path, open_refusal(errno, true)};
+                return -1;
+            }
         }
         if (fd < 0) {
-            why = {file_step::create, path, errno == ELOOP ? EEXIST : errno};
+            why = {file_step::create, path, open_refusal(errno, false)};
             return -1;
         }
         struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            why = {file_step::create, path, S_ISDIR(st.st_mode) ? EISDIR : EEXIST};
+        if (::fstat(fd, &st) != 0) {
+            why = {file_step::create, path, errno};
             ::close(fd);
             return -1;
         }
-        // (A lock is of the open file: another hold of it in this process refuses it too.)
-        if (!lock_file(fd, path, options.wait)) {
+        int refused = 0;
+        if (!S_ISREG(st.st_mode)) refused = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        else if (st.st_uid != ::geteuid()) refused = EWOULDBLOCK;  // another account's
+        if (refused) {
+            why = {file_step::create, path, refused};
+            ::close(fd);
+            return -1;
+        }
+        // A file others may write is made private: no one opens it for writing any more (where
+        // the file system keeps no modes, every account may, as it may write the user's files).
+        if (st.st_mode & (S_IWGRP | S_IWOTH)) ::fchmod(fd, 0600);
+        // (A lock is of the open file: another open of it in this process refuses it too.)
+        if (!lock_file(fd, path)) {
             why = {file_step::lock, path, errno};
             // (One another locked meanwhile is its own.)
             if (made && why.error != EWOULDBLOCK) remove_held(fd, path);
             else ::close(fd);
             return -1;
         }
-        if (::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+        if (::fstat(fd, &st) == 0 && st.st_nlink == 1) {
             fd_ = fd;
             owner_ = ::getpid();
-            remove_ = options.remove_at_release;
             path_ = path;
             return 0;
         }
-        ::close(fd);  // its holder removed it: the file now of that name is the lock
+        ::close(fd);
+        // Another name of the file, made by someone else, would lock it from elsewhere.
+        if (st.st_nlink > 1) {
+            why = {file_step::lock, path, EMLINK};
+            return -1;
+        }
+        // Its holder removed it: the file now of that name is the lock.
     }
-    why = {file_step::lock, path, EAGAIN};
+    why = {file_step::lock, path, EWOULDBLOCK};
     return -1;
 }
 
 void file_lock::release() {
     if (fd_ < 0) return;
-    if (remove_ && owner_ == ::getpid()) remove_held(fd_, path_);
+    if (owner_ == ::getpid()) remove_held(fd_, path_);
     else ::close(fd_);
     fd_ = -1;
     path_.clear();
