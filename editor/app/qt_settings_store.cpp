@@ -115,8 +115,7 @@ private:
 void QtSettingsStore::settle_once(const vxp::save_locks *held) {
     if (settled_) return;
     settled_ = true;
-    if (held) vxp::settle_kept_file(file_, *held);
-    else vxp::settle_kept_file(file_);
+    vxp::settle_kept_file(file_, held);
 }
 
 std::string QtSettingsStore::get(const std::string &section, const std::string &key, const std::string &fallback) {

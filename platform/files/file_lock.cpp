@@ -11,17 +11,14 @@ namespace vxp {
 file_lock::~file_lock() { release(); }
 
 file_lock::file_lock(file_lock &&other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), owner_(other.owner_), path_(std::move(other.path_)) {
-    other.path_.clear();
-}
+    : fd_(std::exchange(other.fd_, -1)), owner_(other.owner_), path_(std::exchange(other.path_, std::string())) {}
 
 file_lock &file_lock::operator=(file_lock &&other) noexcept {
     if (this != &other) {
         release();
         fd_ = std::exchange(other.fd_, -1);
         owner_ = other.owner_;
-        path_ = std::move(other.path_);
-        other.path_.clear();
+        path_ = std::exchange(other.path_, std::string());
     }
     return *this;
 }
@@ -38,12 +35,18 @@ void remove_held(int fd, const std::string &path) {
     ::close(fd);
 }
 
-// What an open of a lock file refused with means to its taker.
-int open_refusal(int error, bool creating) {
-    if (error == ELOOP) return EEXIST;  // a link under the name
-    // A file there that this process may not open for writing is another's to let go.
-    if (!creating && (error == EACCES || error == EPERM)) return EWOULDBLOCK;
-    return error;
+// What lies under the name, open as `fd`, when it is no lock file this process may take: 0 for a
+// plain file of its own; EISDIR or EEXIST for what is not a plain file; EWOULDBLOCK for another
+// account's (its program's to let go).
+int refusal_of(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+    if (st.st_uid != ::geteuid()) return EWOULDBLOCK;
+    // One others may write is made private: no one opens it for writing any more (where the file
+    // system keeps no modes, every account may, as it may write the user's files there).
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) ::fchmod(fd, 0600);
+    return 0;
 }
 
 }  // namespace
@@ -54,37 +57,21 @@ int file_lock::take(const std::string &path, bool create, step_failure &why) {
     for (int tries = 0; tries < 8; ++tries) {
         constexpr int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
         int fd = ::open(path.c_str(), flags);
-        bool made = false;
-        if (fd < 0 && errno == ENOENT && create) {
-            fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0600);
-            made = fd >= 0;
-            if (fd < 0 && errno == EEXIST) continue;
-            if (fd < 0) {
-                why = {file_step::create, path, open_refusal(errno, true)};
-                return -1;
-            }
-        }
-        if (fd < 0) {
-            why = {file_step::create, path, open_refusal(errno, false)};
-            return -1;
-        }
-        struct stat st;
-        if (::fstat(fd, &st) != 0) {
-            why = {file_step::create, path, errno};
-            ::close(fd);
-            return -1;
-        }
-        int refused = 0;
-        if (!S_ISREG(st.st_mode)) refused = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
-        else if (st.st_uid != ::geteuid()) refused = EWOULDBLOCK;  // another account's
+        const bool creating = fd < 0 && errno == ENOENT && create;
+        if (creating) fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0600);
+        if (creating && fd < 0 && errno == EEXIST) continue;
+        const bool made = creating && fd >= 0;
+        // A link under the name is in the way; a file there this process may not open for writing
+        // is another's to let go.
+        const int refused = fd >= 0 ? refusal_of(fd)
+                            : errno == ELOOP ? EEXIST
+                            : !creating && (errno == EACCES || errno == EPERM) ? EWOULDBLOCK
+                                                                                : errno;
         if (refused) {
             why = {file_step::create, path, refused};
-            ::close(fd);
+            if (fd >= 0) ::close(fd);
             return -1;
         }
-        // A file others may write is made private: no one opens it for writing any more (where
-        // the file system keeps no modes, every account may, as it may write the user's files).
-        if (st.st_mode & (S_IWGRP | S_IWOTH)) ::fchmod(fd, 0600);
         // (A lock is of the open file: another open of it in this process refuses it too.)
         if (!lock_file(fd, path)) {
             why = {file_step::lock, path, errno};
@@ -93,6 +80,7 @@ int file_lock::take(const std::string &path, bool create, step_failure &why) {
             else ::close(fd);
             return -1;
         }
+        struct stat st {};
         if (::fstat(fd, &st) == 0 && st.st_nlink == 1) {
             fd_ = fd;
             owner_ = ::getpid();
@@ -100,12 +88,12 @@ int file_lock::take(const std::string &path, bool create, step_failure &why) {
             return 0;
         }
         ::close(fd);
-        // Another name of the file, made by someone else, would lock it from elsewhere.
+        // Another name of the file, made by someone else, would lock it from elsewhere; none: its
+        // holder removed it, and the file now of that name is the lock.
         if (st.st_nlink > 1) {
             why = {file_step::lock, path, EMLINK};
             return -1;
         }
-        // Its holder removed it: the file now of that name is the lock.
     }
     why = {file_step::lock, path, EWOULDBLOCK};
     return -1;

@@ -162,16 +162,6 @@ bool target_whole_or_put_back(const std::string &aside, const std::string &targe
     return false;
 }
 
-// Whether a save may be running under the lock file: held by this process or another, or
-// unknowable. A lock file nobody holds is removed on the way.
-bool in_use(const std::string &path) {
-    vxp::file_lock lock;
-    step_failure why;
-    // (Taken, it is removed as it is let go.) No lock file: no save of the name runs. Any other
-    // answer cannot tell, and counts as held.
-    return lock.take(path, false, why) != 0 && why.error != ENOENT;
-}
-
 // Removes the files earlier saves of the targets `is_target` accepts left in `folder`, save by
 // save: only where no save of the target runs (its lock file can be taken, or is not there), and
 // only plain files. An aside copy goes only beside a whole target; one whose target is missing is
@@ -197,8 +187,11 @@ std::string sweep(const std::string &folder, const std::function<bool(std::strin
         const std::string target = shared::name_of_key(key, names);
         if (target.empty() || !is_target(target)) continue;
         const std::string lock = shared::made_name_of_key(folder, key, made::lock);
-        // A save of the target still running keeps its files. (A lock file nobody holds goes here.)
-        if (lock != own_lock && in_use(lock)) continue;
+        // A save of the target still running keeps its files: its lock file is held, or cannot be
+        // told not to be. (One nobody holds goes here: taken, it is removed as it is let go.)
+        vxp::file_lock taken;
+        step_failure held;
+        if (lock != own_lock && taken.take(lock, false, held) != 0 && held.error != ENOENT) continue;
         for (const left_file &m : paths) {
             if (m.path == lock) continue;
             // Only a plain file is the save's own: a link, a folder or a pipe under one of its names
@@ -231,6 +224,8 @@ int settle_journal(const std::string &first_target, const save_locks *locks, fai
     const std::string top = resolved_target(first_target);
     const std::string folder = folder_of(top), named_folder = folder_of(first_target);
     const std::string journal = journal_of(top);
+    // Nothing is settled nor swept in a folder outside the locks.
+    if (locks && (locks->covers(folder, why) != 0 || locks->covers(named_folder, why) != 0)) return -1;
     std::vector<journal::entry> entries;
     switch (journal::read(journal, first_target, entries, why)) {
     case journal::found::none: return 0;
@@ -581,19 +576,6 @@ int replace(const std::vector<piece> &pieces, const save_locks &locks, failure &
     return replace_locked(pieces, why);
 }
 
-namespace {
-
-// What killed or failed saves of the set left goes, save by save where none runs.
-void sweep_set(const std::string &first_target, const save_locks &locks) {
-    const std::string top = resolved_target(first_target);
-    const std::string name = name_of(first_target), file_name = name_of(top);
-    auto of_this_set = [&](std::string_view n) { return of_the_set(n, name) || of_the_set(n, file_name); };
-    sweep(folder_of(top), of_this_set, locks.file_lock_path());
-    if (folder_of(top) != folder_of(first_target)) sweep(folder_of(first_target), of_this_set, locks.file_lock_path());
-}
-
-}  // namespace
-
 int settle_interrupted(const std::string &first_target, failure &why) {
     // Under the set's locks, taken without waiting, or not at all while a save of it or another
     // save into its folders runs: their files are their own. Where no lock can be had (a folder
@@ -601,20 +583,20 @@ int settle_interrupted(const std::string &first_target, failure &why) {
     // either, and a journal is settled as far as the folder lets.
     save_locks locks(first_target, {});
     failure refused;
-    if (locks.take(save_locks::clock::now(), refused) != 0) {
-        if (refused.error == EWOULDBLOCK) return 0;
-        locks.release();
-        return settle_journal(first_target, nullptr, why);
-    }
+    if (locks.take(save_locks::clock::now(), refused) != 0)
+        return refused.error == EWOULDBLOCK ? 0 : settle_journal(first_target, nullptr, why);
     return settle_interrupted(first_target, locks, why);
 }
 
 int settle_interrupted(const std::string &first_target, const save_locks &locks, failure &why) {
+    if (settle_journal(first_target, &locks, why) != 0) return -1;
+    // What killed or failed saves of the set left goes, save by save where none runs.
     const std::string top = resolved_target(first_target);
-    if (locks.covers(folder_of(top), why) != 0 || locks.covers(folder_of(first_target), why) != 0) return -1;
-    const int result = settle_journal(first_target, &locks, why);
-    if (result == 0) sweep_set(first_target, locks);
-    return result;
+    const std::string name = name_of(first_target), file_name = name_of(top);
+    auto of_this_set = [&](std::string_view n) { return of_the_set(n, name) || of_the_set(n, file_name); };
+    sweep(folder_of(top), of_this_set, locks.file_lock_path());
+    if (folder_of(top) != folder_of(first_target)) sweep(folder_of(first_target), of_this_set, locks.file_lock_path());
+    return 0;
 }
 
 int remove_leftovers(const std::string &folder, const std::function<bool(std::string_view)> &is_target,
@@ -626,11 +608,9 @@ int remove_leftovers(const std::string &folder, const std::function<bool(std::st
 
 int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
             const save_locks &locks, failure &why) {
-    // Under the save's locks, which hold the folders of its file: nothing is settled or swept in
-    // a folder outside them.
-    const std::string file = resolved_target(first_target);
-    if (locks.covers(folder_of(file), why) != 0 || locks.covers(folder_of(first_target), why) != 0) return -1;
+    // Under the save's locks, which hold the folders of its file (settle_journal looks).
     if (settle_journal(first_target, &locks, why) != 0) return -1;
+    const std::string file = resolved_target(first_target);
     // The save's own files lie beside the file the user named (for a link, beside the file it
     // names); what saves of an earlier version left beside the link goes too.
     const std::string name = name_of(file);

@@ -56,32 +56,19 @@ bool sync_runs(file_step step, const std::string &path, bool &refused) {
     return false;
 }
 
-// A folder this process may not read (one the user may write into but not list, mode 0333) cannot
-// be opened to sync its entries: the file system it lies on is synced whole instead, through the
-// nearest folder above it on the same file system that it may read. Its descriptor, or -1.
-int readable_folder_above(const std::string &folder) {
-    struct stat at;
-    char real[PATH_MAX];
-    if (::stat(folder.c_str(), &at) != 0 || !::realpath(folder.c_str(), real)) return -1;
-    for (std::string above = real; above != "/";) {
-        const std::size_t cut = above.find_last_of('/');
-        above = cut == 0 ? std::string("/") : above.substr(0, cut);
-        struct stat st;
-        if (::stat(above.c_str(), &st) != 0 || st.st_dev != at.st_dev) return -1;
-        const int fd = ::open(above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) return fd;
-    }
-    return -1;
-}
-
 // Opens `path` (a folder with O_DIRECTORY in `flags`) and runs `sync` on it: false (the failure
 // kept as `step`, errno saying why) when either fails.
 bool synced_through(const std::string &path, int flags, int (*sync)(int), file_step step) {
-    int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0 && errno == EACCES && (flags & O_DIRECTORY)) {
-        const int error = errno;
-        if ((fd = readable_folder_above(path.empty() ? "." : path)) >= 0) sync = ::syncfs;
-        errno = error;
+    const std::string opened = path.empty() ? "." : path;
+    int fd = ::open(opened.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    // A folder this process may not read (one the user may write into but not list, mode 0333)
+    // cannot be opened to sync its entries: the file system it lies on is synced whole, through
+    // the folder above it.
+    struct stat folder, above;
+    if (fd < 0 && errno == EACCES && (flags & O_DIRECTORY) && ::stat(opened.c_str(), &folder) == 0 &&
+        ::stat((opened + "/..").c_str(), &above) == 0 && folder.st_dev == above.st_dev) {
+        if ((fd = ::open((opened + "/..").c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY)) >= 0) sync = ::syncfs;
+        else errno = EACCES;
     }
     if (fd < 0) return failed(step, path);
     const bool synced = sync(fd) == 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <set>
 #include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -192,12 +192,10 @@ int files_beside::write(const std::vector<file_to_put> &files, const put_options
         return std::any_of(targets.begin(), targets.end(), [&](const std::string &t) { return fr::name_of(t) == n; });
     };
     if (user_file) {
-        // Each folder once (with its first file), in the save's locks; after a prepare, swept.
-        std::map<std::string, std::string> folders;
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            folders.emplace(fr::folder_of(i == 0 && first_of_set && options_.named ? fr::resolved_target(targets[i]) : targets[i]),
-                            targets[i]);
-        for (const auto &[folder, file] : folders)
+        // Each folder once, one the save's locks hold; after a prepare, swept.
+        std::set<std::string> folders;
+        for (const std::string &t : targets) folders.insert(fr::folder_of(t));
+        for (const std::string &folder : folders)
             if ((prepared_ ? fr::remove_leftovers(folder, is_target, locks, why) : locks.covers(folder, why)) != 0)
                 return failed(why, put_stage::prepare);
         if (!prepared_ && fr::prepare(targets.front(), is_target, locks, why) != 0) return failed(why, put_stage::prepare);
@@ -317,21 +315,14 @@ int put_files(const std::vector<file_to_put> &files, const put_options &options,
 }
 
 int put_files(const std::vector<file_to_put> &files, const put_options &options, fr::failure &why, put_stage *stage) {
-    if (options.guard == guarding::own_folder) return put_files(files, options, save_locks(), why, stage);
-    save_locks locks = locks_of(files, options);
-    if (locks.take(why) != 0) {
-        if (stage) *stage = put_stage::prepare;
-        return -1;
-    }
-    return put_files(files, options, locks, why, stage);
+    const bool user_file = options.guard == guarding::user_file;
+    save_locks locks = user_file ? locks_of(files, options) : save_locks();
+    if (!user_file || locks.take(why) == 0) return put_files(files, options, locks, why, stage);
+    if (stage) *stage = put_stage::prepare;
+    return -1;
 }
 
-namespace {
-
-// Puts the bytes in place through `put` (a put_files), after the checks of a user's file, and
-// says a failure of the file or of its temporary file by the name the caller gave.
-template <typename Put>
-bool replace_with(const std::string &path, std::string_view bytes, fr::failure &why, Put put) {
+bool replace_file_with(const std::string &path, std::string_view bytes, const save_locks &locks, fr::failure &why) {
     const std::string file = file_named_by(path);
     if (const int refused = replace_refusal(file)) {
         why = file_replace::shared::refusal_failure(path, refused);
@@ -340,7 +331,7 @@ bool replace_with(const std::string &path, std::string_view bytes, fr::failure &
     const file_writer write = [&](int fd, const std::string &temporary) {
         return write_bytes(fd, bytes.data(), bytes.size(), temporary) ? 0 : errno;
     };
-    const bool written = put(std::vector<file_to_put>{{path, write}}) == 0;
+    const bool written = put_files({{path, write}}, {}, locks, why) == 0;
     // The caller knows the file by the name it gave: a step on the file or on its temporary file
     // is said of that name. Other names (a folder in the way of an aside copy, a folder that
     // would not sync) are said as they are.
@@ -351,15 +342,14 @@ bool replace_with(const std::string &path, std::string_view bytes, fr::failure &
     return written;
 }
 
-}  // namespace
-
 bool replace_file_with(const std::string &path, std::string_view bytes, fr::failure &why) {
-    return replace_with(path, bytes, why, [&](const std::vector<file_to_put> &files) { return put_files(files, {}, why); });
-}
-
-bool replace_file_with(const std::string &path, std::string_view bytes, const save_locks &locks, fr::failure &why) {
-    return replace_with(path, bytes, why,
-                        [&](const std::vector<file_to_put> &files) { return put_files(files, {}, locks, why); });
+    // (A file that may not be replaced is refused before any lock is taken.)
+    save_locks locks = locks_of({{path, nullptr}}, {});
+    if (const int refused = replace_refusal(file_named_by(path))) {
+        why = file_replace::shared::refusal_failure(path, refused);
+        return false;
+    }
+    return locks.take(why) == 0 && replace_file_with(path, bytes, locks, why);
 }
 
 }  // namespace vxp

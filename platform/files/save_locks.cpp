@@ -16,16 +16,26 @@ namespace vxp {
 namespace {
 
 namespace fr = file_replace;
+using namespace std::chrono_literals;
 
-// The lock file of a folder's saves.
+// The lock file of a folder's saves (no target's name: a sweep leaves it to its holder).
 constexpr const char *folder_lock_name = ".vxsave~.lock";
 
 std::string as_folder(const std::string &folder) { return folder.empty() ? std::string(".") : folder; }
 
+// Another holds the lock (or its file is another account's, or its holders keep removing it).
 bool busy(int error) { return error == EWOULDBLOCK || error == EAGAIN; }
 
-// A folder the process may not make files in (nor remove them from).
-bool not_writable(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+// Takes the lock file `path` into `lock`, waiting for its holder until `until`: 0, or the errno
+// why not (EWOULDBLOCK: still held then), `failed` the step.
+int take_waiting(file_lock &lock, const std::string &path, save_locks::clock::time_point until, step_failure &failed) {
+    for (auto pause = 1ms;; pause = std::min(pause * 2, 50ms)) {
+        if (lock.take(path, true, failed) == 0) return 0;
+        const auto now = save_locks::clock::now();
+        if (!busy(failed.error) || now >= until) return busy(failed.error) ? EWOULDBLOCK : failed.error;
+        std::this_thread::sleep_for(std::min<save_locks::clock::duration>(pause, until - now));
+    }
+}
 
 // The folders a journal of an interrupted save of `file` names, for a save that settles it first.
 void add_journal_folders(const std::string &file, const std::string &resolved, std::vector<std::string> &folders) {
@@ -49,21 +59,6 @@ save_locks::save_locks(std::string file, std::vector<std::string> folders)
 
 save_locks::~save_locks() { release(); }
 
-save_locks &save_locks::operator=(save_locks &&other) noexcept {
-    if (this != &other) {
-        release();
-        file_ = std::move(other.file_);
-        resolved_ = std::move(other.resolved_);
-        asked_ = std::move(other.asked_);
-        entries_ = std::move(other.entries_);
-        to_make_ = std::move(other.to_make_);
-        seen_ = std::move(other.seen_);
-        known_ = other.known_;
-        taken_ = other.taken_;
-    }
-    return *this;
-}
-
 const std::string &save_locks::file_lock_path() const {
     static const std::string none;
     for (const entry &e : entries_)
@@ -72,9 +67,7 @@ const std::string &save_locks::file_lock_path() const {
 }
 
 int save_locks::know(step_failure &why) {
-    entries_.clear();
-    to_make_.clear();
-    seen_.clear();
+    release();
     std::vector<std::string> folders = asked_;
     if (!file_.empty()) {
         resolved_ = file_named_by(file_);
@@ -82,43 +75,36 @@ int save_locks::know(step_failure &why) {
         folders.push_back(fr::folder_of(resolved_));
         add_journal_folders(file_, resolved_, folders);
     }
-    for (const std::string &given : folders) {
-        const std::string folder = as_folder(given);
-        struct stat st;
-        const bool there = ::stat(folder.c_str(), &st) == 0;
-        if (!there && errno != ENOENT && errno != ENOTDIR) {
-            why = {file_step::lock, folder, errno, folder};
-            return -1;
-        }
-        if (!there || !S_ISDIR(st.st_mode)) {
-            // Made by the save, under its parent's lock (where something else has its name, no
-            // step can write into it).
-            to_make_.push_back(folder);
-            continue;
-        }
-        const auto device = static_cast<unsigned long long>(st.st_dev), inode = static_cast<unsigned long long>(st.st_ino);
-        const auto same = [&](const entry &e) { return !e.of_file && e.device == device && e.inode == inode; };
-        if (std::none_of(entries_.begin(), entries_.end(), same)) entries_.push_back({folder, device, inode, false, false, false, {}});
-    }
-    if (!file_.empty()) {
-        // Beside the file it names, in its folder (known above, or missing: then no lock can be made).
-        const std::string folder = as_folder(fr::folder_of(resolved_));
+    // Each folder once, by its identity; its file's lock beside the file it names, before its own.
+    for (std::size_t i = 0; i <= folders.size(); ++i) {
+        const bool of_file = i == folders.size();
+        if (of_file && file_.empty()) break;
+        const std::string folder = as_folder(of_file ? fr::folder_of(resolved_) : folders[i]);
         struct stat st {};
         const bool reached = ::stat(folder.c_str(), &st) == 0;
-        const auto there = std::find_if(entries_.begin(), entries_.end(), [&](const entry &e) {
-            return static_cast<unsigned long long>(st.st_dev) == e.device && static_cast<unsigned long long>(st.st_ino) == e.inode;
-        });
-        if (!reached || there == entries_.end()) {
+        const int error = reached ? 0 : errno;
+        const bool there = reached && S_ISDIR(st.st_mode);
+        if (of_file && !there) {
             why = {file_step::lock, fr::shared::lock_of(resolved_), ENOENT, resolved_};
             return -1;
         }
-        entries_.push_back({folder, there->device, there->inode, true, false, false, {}});
+        if (!reached && error != ENOENT && error != ENOTDIR) {
+            why = {file_step::lock, folder, error, folder};
+            return -1;
+        }
+        // One not there is made by the save under its parent's lock (made_folder).
+        if (!there) {
+            to_make_.push_back(folder);
+            continue;
+        }
+        seen_.push_back(folder);
+        const auto device = static_cast<unsigned long long>(st.st_dev), inode = static_cast<unsigned long long>(st.st_ino);
+        if (of_file || std::none_of(entries_.begin(), entries_.end(), [&](const entry &e) { return e.device == device && e.inode == inode; }))
+            entries_.push_back({folder, device, inode, of_file, false, false, {}});
     }
     std::sort(entries_.begin(), entries_.end(), [](const entry &a, const entry &b) {
         return std::make_tuple(a.device, a.inode, !a.of_file) < std::make_tuple(b.device, b.inode, !b.of_file);
     });
-    for (const entry &e : entries_)
-        if (!e.of_file) seen_.push_back(e.folder);
     known_ = true;
     return 0;
 }
@@ -126,42 +112,30 @@ int save_locks::know(step_failure &why) {
 int save_locks::take(clock::time_point until, step_failure &why) {
     if (!known_ && know(why) != 0) return -1;
     for (entry &e : entries_) {
-        if (holds(e)) continue;
+        if (e.unlocked || e.lock.held()) continue;
         const std::string lock = e.of_file ? fr::shared::lock_of(resolved_) : fr::shared::in_folder(e.folder, folder_lock_name);
-        const std::string &named = e.of_file ? resolved_ : e.folder;
-        for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
-            step_failure failed;
-            if (e.lock.take(lock, true, failed) == 0) break;
-            if (busy(failed.error)) {
-                const auto now = clock::now();
-                if (now < until) {
-                    std::this_thread::sleep_for(std::min<clock::duration>(pause, until - now));
-                    continue;
-                }
-                why = {file_step::lock, lock, EWOULDBLOCK, named,
-                       e.of_file ? failure_words::save_running : failure_words::being_saved};
-                keep_failed_step(why);
-                taken_ = false;
-                return -1;
-            }
-            if (!e.of_file && failed.step == file_step::create && not_writable(failed.error)) {
-                e.unlocked = true;
-                break;
-            }
-            why = {file_step::lock, lock, failed.error, named};
-            keep_failed_step(why);
-            release();
-            return -1;
+        step_failure failed;
+        const int error = take_waiting(e.lock, lock, until, failed);
+        if (error == 0) continue;
+        // A folder this process may not make files in holds nothing of the save's.
+        if (!e.of_file && failed.step == file_step::create && (error == EACCES || error == EPERM || error == EROFS)) {
+            e.unlocked = true;
+            continue;
         }
+        const failure_words words = error != EWOULDBLOCK ? failure_words::step
+                                    : e.of_file          ? failure_words::save_running
+                                                         : failure_words::being_saved;
+        why = {file_step::lock, lock, error, e.of_file ? resolved_ : e.folder, words};
+        keep_failed_step(why);
+        taken_ = false;
+        if (error != EWOULDBLOCK) release();
+        return -1;
     }
     // A folder that was not there is made meanwhile by another save (before this one held its
     // parent): the folders are known again, and taken again.
     for (const std::string &folder : to_make_) {
         struct stat st;
-        if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            release();
-            return take(until, why);
-        }
+        if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return know(why) == 0 ? take(until, why) : -1;
     }
     taken_ = true;
     return 0;
@@ -178,18 +152,14 @@ int save_locks::made_folder(const std::string &given, step_failure &why) {
     const auto made = std::find(to_make_.begin(), to_make_.end(), folder);
     struct stat st;
     if (!held() || made == to_make_.end() || ::stat(folder.c_str(), &st) != 0) return 0;
-    to_make_.erase(made);
     entry e{folder, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), false, false, true, {}};
     const std::string lock = fr::shared::in_folder(folder, folder_lock_name);
-    for (const auto until = clock::now() + save_lock_wait;; std::this_thread::sleep_for(std::chrono::milliseconds(2))) {
-        step_failure failed;
-        if (e.lock.take(lock, true, failed) == 0) break;
-        if (!busy(failed.error) || clock::now() >= until) {
-            why = {file_step::lock, lock, failed.error, folder, busy(failed.error) ? failure_words::being_saved : failure_words::step};
-            to_make_.push_back(folder);
-            return -1;
-        }
+    step_failure failed;
+    if (const int error = take_waiting(e.lock, lock, clock::now() + save_lock_wait, failed)) {
+        why = {file_step::lock, lock, error, folder, error == EWOULDBLOCK ? failure_words::being_saved : failure_words::step};
+        return -1;
     }
+    to_make_.erase(made);
     seen_.push_back(folder);
     entries_.push_back(std::move(e));
     return 0;
@@ -200,32 +170,23 @@ void save_locks::unmake_folder(const std::string &given) {
     const auto made = std::find_if(entries_.begin(), entries_.end(), [&](const entry &e) { return e.made && e.folder == folder; });
     if (made == entries_.end()) return;
     entries_.erase(made);  // (its lock let go, its file removed)
-    seen_.erase(std::remove(seen_.begin(), seen_.end(), folder), seen_.end());
     to_make_.push_back(folder);
 }
 
 int save_locks::covers(const std::string &given, step_failure &why) const {
     const std::string folder = as_folder(given);
+    struct stat st;
     if (held()) {
-        if (std::find(seen_.begin(), seen_.end(), folder) != seen_.end()) return 0;
-        if (std::find(to_make_.begin(), to_make_.end(), folder) != to_make_.end()) return 0;
-        struct stat st;
+        if (std::find(seen_.begin(), seen_.end(), folder) != seen_.end() ||
+            std::find(to_make_.begin(), to_make_.end(), folder) != to_make_.end())
+            return 0;
         // A folder not there holds nothing to act on: the step fails by itself.
         if (::stat(folder.c_str(), &st) != 0) return 0;
-        const auto device = static_cast<unsigned long long>(st.st_dev), inode = static_cast<unsigned long long>(st.st_ino);
         for (const entry &e : entries_)
-            if (!e.of_file && e.device == device && e.inode == inode) {
+            if (e.device == static_cast<unsigned long long>(st.st_dev) && e.inode == static_cast<unsigned long long>(st.st_ino)) {
                 seen_.push_back(folder);
                 return 0;
             }
-        // One the save made since it took its locks, named another way.
-        for (const std::string &made : to_make_) {
-            struct stat was;
-            if (::stat(made.c_str(), &was) == 0 && was.st_dev == st.st_dev && was.st_ino == st.st_ino) {
-                seen_.push_back(folder);
-                return 0;
-            }
-        }
     }
     why = {file_step::lock, folder, ENOLCK, folder, failure_words::not_locked};
     keep_failed_step(why);
@@ -242,11 +203,7 @@ void save_locks::release_folders() {
 }
 
 void save_locks::release() {
-    // The file's lock first: a save waiting for the folders then finds it free too.
-    for (entry &e : entries_)
-        if (e.of_file) e.lock.release();
-    for (entry &e : entries_) e.lock.release();
-    entries_.clear();
+    entries_.clear();  // (each lock let go, its file removed)
     to_make_.clear();
     seen_.clear();
     known_ = taken_ = false;
