@@ -40,17 +40,16 @@ WorldFiles *install_files(EditorContext &ctx) {
     files.set_recent_files(ctx.part<MostRecentUsedFiles>());
     files.set_selection(&doc.edit_selection(), &doc.events());
     for (Subscription &s : subscribe_world_files(files, ui, doc.events())) ctx.keep(std::move(s));
-    // While a save runs (its box waiting for another save may be up), none of them: each saves,
-    // closes or changes the world.
+    // Those of a world are off while a save runs (its box waiting for another save may be up); the
+    // others do nothing meanwhile (WorldFiles).
     for (const WorldCommand &c : kWorldCommands) {
-        std::function<bool()> needs = c.needs_world ? ctx.needs_world() : std::function<bool()>();
-        std::function<bool()> enabled = [&files, needs] { return !files.Saving() && (!needs || needs()); };
+        std::function<bool()> enabled;
+        if (c.needs_world) enabled = [&files, needs = ctx.needs_world()] { return !files.Saving() && needs(); };
         ctx.commands().add({c.id, 0, c.shortcut, std::move(enabled), [&files, run = c.run] { (files.*run)(); }});
     }
     // The recent files' entries, by their place in the list.
     for (int place = 0; place < MostRecentUsedFiles::kMaxEntries; ++place)
-        ctx.commands().add({"mnuMru(" + std::to_string(place) + ")", 0, "", [&files] { return !files.Saving(); },
-                            [&files, place] { files.mnuMRU_Click(place); }});
+        ctx.commands().add({"mnuMru(" + std::to_string(place) + ")", 0, "", {}, [&files, place] { files.mnuMRU_Click(place); }});
     return &files;
 }
 

@@ -441,11 +441,15 @@ void WorldFiles::AddWorld(const std::string &file, const std::array<double, 3> &
 
 // ---- the File menu ----
 
+// The world stays while a save runs: New, Open, a recent file and Exit do nothing meanwhile.
+
 void WorldFiles::mnuNew_Click() {
+    if (saving_) return;
     trap_report("Form1", "mnuNew_Click", [&] { life_.NewWorld(false); });
 }
 
 void WorldFiles::mnuOpenFile_Click() {
+    if (saving_) return;
     trap_report("Form1", "mnuOpenFile_Click", [&] {
         if (AskToSaveChanges()) LoadWorldWithOpenDialog();
     });
@@ -462,6 +466,7 @@ void WorldFiles::mnuCloseFile_Click() {
 }
 
 void WorldFiles::mnuMRU_Click(int index) {
+    if (saving_) return;
     trap_report("Form1", "mnuMRU_Click", [&] {
         if (!recent_ || index < 0 || index > recent_->LastMRUIndex())
             raise_error(9, "Subscript out of range");
@@ -473,6 +478,7 @@ void WorldFiles::mnuMRU_Click(int index) {
 }
 
 void WorldFiles::mnuExit_Click() {
+    if (saving_) return;
     trap_report("Form1", "mnuExit_Click", [&] {
         // Asked here: the unload below leaves nothing for the window's own question.
         if (world_.WorldLoaded && !AskToSaveChanges()) return;

@@ -80,7 +80,7 @@ public:
     // is false. A save asked for while one runs (from its box) does nothing and gives false.
     bool VornixEngineSave(const std::string &path, std::uint32_t group, int flags);
     // Whether a save runs (its box may be up): the commands that save, close or change the world
-    // wait for its end.
+    // are off, or do nothing, till its end.
     bool Saving() const { return saving_; }
     void SaveWorld_PrePostProcessing(bool before);
 

@@ -59,15 +59,18 @@ bool sync_runs(file_step step, const std::string &path, bool &refused) {
 // Opens `path` (a folder with O_DIRECTORY in `flags`) and runs `sync` on it: false (the failure
 // kept as `step`, errno saying why) when either fails.
 bool synced_through(const std::string &path, int flags, int (*sync)(int), file_step step) {
-    const std::string opened = path.empty() ? "." : path;
+    std::string opened = path.empty() ? "." : path;
     int fd = ::open(opened.c_str(), O_RDONLY | O_CLOEXEC | flags);
     // A folder this process may not read (one the user may write into but not list, mode 0333)
     // cannot be opened to sync its entries: the file system it lies on is synced whole, through
-    // the folder above it.
+    // the nearest folder above it there that it may read.
     struct stat folder, above;
-    if (fd < 0 && errno == EACCES && (flags & O_DIRECTORY) && ::stat(opened.c_str(), &folder) == 0 &&
-        ::stat((opened + "/..").c_str(), &above) == 0 && folder.st_dev == above.st_dev) {
-        if ((fd = ::open((opened + "/..").c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY)) >= 0) sync = ::syncfs;
+    if (fd < 0 && errno == EACCES && (flags & O_DIRECTORY) && ::stat(opened.c_str(), &folder) == 0) {
+        for (int up = 0; fd < 0 && up < 32 && ::stat((opened += "/..").c_str(), &above) == 0 &&
+                         above.st_dev == folder.st_dev && above.st_ino != folder.st_ino;
+             ++up, folder.st_ino = above.st_ino)
+            fd = ::open(opened.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+        if (fd >= 0) sync = ::syncfs;
         else errno = EACCES;
     }
     if (fd < 0) return failed(step, path);

@@ -70,10 +70,10 @@ int put_in_place(const std::vector<vxp::file_to_put> &files, vxp::placing how, c
     } else if (with.empty() && std::all_of(files.begin(), files.end(), [](const vxp::file_to_put &f) { return in_scratch_folder(f.target); })) {
         options.guard = vxp::guarding::own_folder;
     }
+    vxp::save_locks own;  // (let go after the files below are gone)
     vxp::files_beside waiting;
     waiting.add(std::move(with));
     vxp::file_replace::failure why;
-    vxp::save_locks own;
     if (!locks && options.guard == vxp::guarding::user_file) {
         own = vxp::locks_of(files, options);
         if (own.take(why) != 0) return failed("", why);

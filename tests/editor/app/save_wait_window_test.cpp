@@ -105,7 +105,7 @@ TEST_F(SaveWaitWindowTest, CtrlSWaitsInABoxThatCancelsAndThenFailsWithinItsBound
     ticking.start(20);
     struct Seen {
         std::string text;
-        bool save_off = false, close_off = false, open_off = false, new_off = false;
+        bool save_off = false, close_off = false, world_stays = false;
         int boxes_inside = 0;
     } seen;
     auto watch_box = [&](bool cancel) {
@@ -116,10 +116,10 @@ TEST_F(SaveWaitWindowTest, CtrlSWaitsInABoxThatCancelsAndThenFailsWithinItsBound
             const CommandRegistry &commands = window.form().context().commands();
             seen.save_off = !commands.is_enabled("mnuSave");
             seen.close_off = !commands.is_enabled("mnuCloseFile");
-            seen.open_off = !commands.is_enabled("mnuOpenFile");
-            seen.new_off = !commands.is_enabled("mnuNew");
-            // Nothing re-enters the save: Save asked again does nothing, and no second box comes.
-            window.action("mnuSave")->trigger();
+            // Nothing re-enters the save nor changes the world: Save, New and Close asked meanwhile
+            // do nothing, and no second box comes.
+            for (const char *command : {"mnuSave", "mnuNew", "mnuCloseFile"}) window.action(command)->trigger();
+            seen.world_stays = window.form().World.WorldLoaded && window.form().World.CurrentWorldFile == world;
             seen.boxes_inside = static_cast<int>(boxes->boxes().size());
             if (cancel) box->button(QMessageBox::Cancel)->click();
         });
@@ -131,7 +131,7 @@ TEST_F(SaveWaitWindowTest, CtrlSWaitsInABoxThatCancelsAndThenFailsWithinItsBound
     QCoreApplication::processEvents();
     EXPECT_NE(seen.text.find(folder + " is being saved by another program"), std::string::npos) << seen.text;
     EXPECT_GT(ticks, 5) << "the window answered its timer while the box was up";
-    EXPECT_TRUE(seen.save_off && seen.close_off && seen.open_off && seen.new_off);
+    EXPECT_TRUE(seen.save_off && seen.close_off && seen.world_stays);
     EXPECT_EQ(seen.boxes_inside, 0);
     EXPECT_TRUE(boxes->boxes().empty()) << boxes->boxes().front().text;
     EXPECT_EQ(vxtest::snapshot_of(folder), before);

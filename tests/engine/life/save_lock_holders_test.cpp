@@ -80,6 +80,29 @@ protected:
         const double step[3] = {by, 0, 0};
         VORNIX_group_move(root->handle, step, 0);
     }
+    // A save of the world in a child process, held before the first step `at` accepts until it is
+    // let go.
+    struct held_save {
+        pid_t pid = -1;
+        int paused[2] = {-1, -1}, resume[2] = {-1, -1};
+        ~held_save() {
+            for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+        }
+        // Whether it came to the step (within a while).
+        bool came() const { return told(paused[0], 30000); }
+        void let_go() const { (void)!::write(resume[1], "r", 1); }
+    };
+    void start_held(held_save &held, const std::string &path, int flags, const vxtest::save_steps_plan::choice &at) {
+        if (::pipe(held.paused) != 0 || ::pipe(held.resume) != 0) return;
+        held.pid = start([&] {
+            vxtest::save_steps_plan plan;
+            plan.paused = held.paused[1];
+            plan.resume = held.resume[0];
+            plan.pause_when = at;
+            const vxtest::planned_steps steps(plan);
+            return save(path, flags) == 0 ? 0 : 1;
+        });
+    }
     // Another account may reach the scratch home's folders (it reads what it may below them).
     void open_home_to_others() {
         for (fs::path p = home.dir().path(); p != p.parent_path(); p = p.parent_path())
@@ -148,19 +171,10 @@ TEST_F(SaveLockHolders, AStoppedSaveOfTheUsersOwnFailsTheNextOneWithinTheBound) 
     ASSERT_EQ(save(folder + "/b.wld", jbm_save), 0);
     const std::string old_b = vxtest::read_file(folder + "/b.wld");
     move_world(0.5);
-    int paused[2], resume[2];
-    ASSERT_EQ(::pipe(paused), 0);
-    ASSERT_EQ(::pipe(resume), 0);
-    const pid_t stopped = start([&] {
-        vxtest::save_steps_plan plan;
-        plan.paused = paused[1];
-        plan.resume = resume[0];
-        plan.pause_when = [](vxp::file_step step, const std::string &) { return step == vxp::file_step::write; };
-        const vxtest::planned_steps steps(plan);
-        return save(folder + "/a.wld", jbm_save) == 0 ? 0 : 1;
-    });
-    ASSERT_TRUE(told(paused[0], 30000)) << "the first save wrote nothing";
-    ::kill(stopped, SIGSTOP);
+    held_save stopped;
+    start_held(stopped, folder + "/a.wld", jbm_save, [](vxp::file_step step, const std::string &) { return step == vxp::file_step::write; });
+    ASSERT_TRUE(stopped.came()) << "the first save wrote nothing";
+    ::kill(stopped.pid, SIGSTOP);
     const auto began = clock_type::now();
     const int second = ended_within(start([&] {
                                         vxtest::report_capture reports;
@@ -174,11 +188,9 @@ TEST_F(SaveLockHolders, AStoppedSaveOfTheUsersOwnFailsTheNextOneWithinTheBound) 
                                     }),
                                     save_bound + 30s);
     const auto took = clock_type::now() - began;
-    ::kill(stopped, SIGCONT);
-    const char byte = 'r';
-    EXPECT_EQ(::write(resume[1], &byte, 1), 1);
-    EXPECT_EQ(ended_within(stopped, 30s), 0) << "the stopped save, let go, ends saved";
-    for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+    ::kill(stopped.pid, SIGCONT);
+    stopped.let_go();
+    EXPECT_EQ(ended_within(stopped.pid, 30s), 0) << "the stopped save, let go, ends saved";
     EXPECT_EQ(second, 1) << "failed, naming the folder (-1: it was still waiting; 0: saved; 2: other words)";
     EXPECT_LT(took, save_bound + slack);
     EXPECT_GE(took, save_bound - 1s);
@@ -245,29 +257,16 @@ TEST_F(SaveLockHolders, TwoWorldsWhosePicturesLieInEachOthersFoldersSaveAtOnce) 
 TEST_F(SaveLockHolders, ALoadsSweepOfSideFilesLeavesARunningSavesFilesAlone) {
     const std::string folder = home.file("out");
     fs::create_directories(folder);
-    int paused[2], resume[2];
-    ASSERT_EQ(::pipe(paused), 0);
-    ASSERT_EQ(::pipe(resume), 0);
     // The glass is transparent: a save of the pictures as JPEGs writes its filter file too.
-    const pid_t saving = start([&] {
-        vxtest::save_steps_plan plan;
-        plan.paused = paused[1];
-        plan.resume = resume[0];
-        plan.pause_when = [](vxp::file_step step, const std::string &path) {
-            return (step == vxp::file_step::link || step == vxp::file_step::rename) && named(path, ".flt.new-");
-        };
-        const vxtest::planned_steps steps(plan);
-        return save(folder + "/w.wld", 0x1004) == 0 ? 0 : 1;
+    held_save saving;
+    start_held(saving, folder + "/w.wld", 0x1004, [](vxp::file_step step, const std::string &path) {
+        return (step == vxp::file_step::link || step == vxp::file_step::rename) && named(path, ".flt.new-");
     });
-    const bool came = told(paused[0], 30000);
-    if (came) {
-        // As a load does, writing a picture's side file into the same folder.
-        EXPECT_GE(save_side_file((folder + "/bitmaps/OTHER.flt").c_str(), "0 0 0\n1\n", 8, true, true), 0);
-    }
-    const char byte = 'r';
-    EXPECT_EQ(::write(resume[1], &byte, 1), 1);
-    const int code = ended_within(saving, 30s);
-    for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+    const bool came = saving.came();
+    // As a load does, writing a picture's side file into the same folder.
+    if (came) EXPECT_GE(save_side_file((folder + "/bitmaps/OTHER.flt").c_str(), "0 0 0\n1\n", 8, true, true), 0);
+    saving.let_go();
+    const int code = ended_within(saving.pid, 30s);
     ASSERT_TRUE(came) << "the save wrote no filter file";
     EXPECT_EQ(code, 0) << "the save ended whole";
     EXPECT_TRUE(fs::exists(folder + "/bitmaps/GLASS.flt"));
