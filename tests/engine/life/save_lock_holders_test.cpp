@@ -158,7 +158,7 @@ TEST_F(SaveLockHolders, AReaderHoldingEveryLockItCanKeepsNoSaveWaiting) {
     ASSERT_TRUE(holding) << "the reader took no locks";
     EXPECT_EQ(saved, 0) << "the save ended, saved (-1: it was still waiting)";
     EXPECT_TRUE(still_holding);
-    EXPECT_NE(vxtest::read_file(folder + "/w.wld"), old);
+    EXPECT_TRUE(vxtest::read_file(folder + "/w.wld") != old) << "the world file is the new one";
 }
 
 // A save of the user's own, stopped while it writes into the folder (as one stopped in a debugger
