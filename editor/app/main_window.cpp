@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -152,6 +153,29 @@ bool MainWindow::start_program(const std::string &program, const std::string &ar
 }
 
 void MainWindow::close_main_window() { close(); }
+
+bool MainWindow::wait_in_box(std::string waiting, const std::function<bool(std::string &waiting)> &again) {
+    QMessageBox box(QMessageBox::Information, plain_title(QString::fromStdString(app_locale().AppTitle)),
+                    QString::fromStdString(waiting), QMessageBox::Cancel, this);
+    box.setObjectName("saveWaitBox");
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    bool ended = false;
+    QTimer ask;
+    ask.setInterval(50);
+    connect(&ask, &QTimer::timeout, &box, [&] {
+        if (ended) return;
+        if (!again(waiting)) {
+            box.setText(QString::fromStdString(waiting));
+            return;
+        }
+        ended = true;
+        box.done(QMessageBox::Ok);
+    });
+    ask.start();
+    box.exec();
+    return ended;
+}
 
 void MainWindow::show_group_hidden(std::uint32_t group) {
     if (GroupTree *tree = form_ ? form_->part<GroupTree>() : nullptr) tree->GroupHide(group);

@@ -121,6 +121,7 @@ public:
     void show_group_hidden(std::uint32_t group) override;
     void set_undo_visible(bool visible) override;
     void set_redo_visible(bool visible) override;
+    bool wait_in_box(std::string waiting, const std::function<bool(std::string &waiting)> &again) override;
 
     // Widgets the tests look at.
     QTabWidget *workspace_tabs() const { return tabWorkspace_; }

@@ -90,30 +90,29 @@ void make_later_than(const std::string &file, const struct stat &replaced) {
     ::utimensat(AT_FDCWD, file.c_str(), times, 0);
 }
 
-// The lock of the settings file, which another process's change waits for: the save's lock of the
-// file (vxplatform/save_lock.h), taken waiting and lent to the settle and to the writer of the
-// change, so that the file has one lock whoever writes it. A lock that cannot be had raises error
-// 75 with the step and the system's reason; one taken for a read only (`for_change` false) lets
-// the read go on unlocked instead, as does any where the file system refuses locks.
+// The lock of the settings file, which another process's change waits for: the locks of a save of
+// the file (vxplatform/save_locks.h), taken waiting at most vxp::save_lock_wait and given to the
+// settle and to the writer of the change, so that the file has one lock whoever writes it. Locks
+// that cannot be had raise error 75 with the reason; those taken for a read only (`for_change`
+// false) let the read go on unlocked instead, as do any where the file system takes no lock.
 class SettingsLock {
 public:
-    explicit SettingsLock(const std::string &settings, bool for_change = true) {
+    explicit SettingsLock(const std::string &settings, bool for_change = true) : locks_(settings, {}) {
         vxp::file_replace::failure why;
-        if (vxp::file_replace::lock_save(settings, held_, why, true) == 0 || !for_change || refused_by_file_system(why.error))
-            return;
+        if (locks_.take(why) == 0 || !for_change || refused_by_file_system(why.error)) return;
         raise_error(75, "Path/File access error: " + vxp::file_replace::failure_text(why));
     }
-    // The lock for the writer and the settle: null when none is held.
-    vxp::file_replace::save_lock *held() { return held_.held() ? &held_ : nullptr; }
+    // The locks for the writer and the settle: null when none are held.
+    const vxp::save_locks *held() const { return locks_.held() ? &locks_ : nullptr; }
 
 private:
     static bool refused_by_file_system(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
-    vxp::file_replace::save_lock held_;
+    vxp::save_locks locks_;
 };
 
 }  // namespace
 
-void QtSettingsStore::settle_once(const vxp::file_replace::save_lock *held) {
+void QtSettingsStore::settle_once(const vxp::save_locks *held) {
     if (settled_) return;
     settled_ = true;
     vxp::settle_kept_file(file_, held);
@@ -169,8 +168,9 @@ void QtSettingsStore::set(const std::string &section, const std::string &key, co
     struct stat replaced {};
     const bool had_file = ::stat(file_.c_str(), &replaced) == 0;
     vxp::file_replace::failure failed;
-    if (!vxp::replace_file_with(file_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), failed,
-                                lock.held()))
+    const std::string_view written(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!(lock.held() ? vxp::replace_file_with(file_, written, *lock.held(), failed)
+                      : vxp::replace_file_with(file_, written, failed)))
         raise_error(75, "Path/File access error: " + vxp::file_replace::failure_text(failed));
     if (had_file) make_later_than(file_, replaced);
 }

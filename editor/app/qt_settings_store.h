@@ -6,8 +6,8 @@
 
 #include "prefs/settings_store.h"
 
-namespace vxp::file_replace {
-class save_lock;
+namespace vxp {
+class save_locks;
 }
 
 namespace braxel {
@@ -21,9 +21,10 @@ public:
 
 private:
     // Before the file is first read, what a run killed while it wrote the file left is settled
-    // (vxp::settle_kept_file): an old file left aside is put back. Under the lock of a change, so
-    // that another process's change never reads the file while it is aside.
-    void settle_once(const vxp::file_replace::save_lock *held);
+    // (vxp::settle_kept_file): an old file left aside is put back. Under the locks of a change, so
+    // that another process's change never reads the file while it is aside (as a load, with no
+    // locks held).
+    void settle_once(const vxp::save_locks *held);
 
     std::string file_;
     bool settled_ = false;

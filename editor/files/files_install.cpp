@@ -40,9 +40,11 @@ WorldFiles *install_files(EditorContext &ctx) {
     files.set_recent_files(ctx.part<MostRecentUsedFiles>());
     files.set_selection(&doc.edit_selection(), &doc.events());
     for (Subscription &s : subscribe_world_files(files, ui, doc.events())) ctx.keep(std::move(s));
+    // Those of a world are off while a save runs (its box waiting for another save may be up); the
+    // others do nothing meanwhile (WorldFiles).
     for (const WorldCommand &c : kWorldCommands) {
         std::function<bool()> enabled;
-        if (c.needs_world) enabled = ctx.needs_world();
+        if (c.needs_world) enabled = [&files, needs = ctx.needs_world()] { return !files.Saving() && needs(); };
         ctx.commands().add({c.id, 0, c.shortcut, std::move(enabled), [&files, run = c.run] { (files.*run)(); }});
     }
     // The recent files' entries, by their place in the list.

@@ -2,8 +2,11 @@
 // What the world commands need of the widgets: the file dialogs, the template dialog, starting the
 // viewer, closing the window, the undo menu items and the group tree. The main window implements
 // it; tests use a scripted fake.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace braxel {
@@ -28,6 +31,11 @@ public:
     virtual void show_group_hidden(std::uint32_t group) = 0;
     virtual void set_undo_visible(bool visible) = 0;
     virtual void set_redo_visible(bool visible) = 0;
+    // A modal box that says what a save waits for (`waiting`), with Cancel, while `again`, asked
+    // from a timer (the window answers meanwhile), says the wait goes on (false; it may change
+    // `waiting`). True once `again` ends it (true), false on Cancel. Without widgets it asks again
+    // every few milliseconds, and nobody cancels.
+    virtual bool wait_in_box(std::string waiting, const std::function<bool(std::string &waiting)> &again);
 };
 
 // Does nothing and cancels every dialog (a main window without widgets).
@@ -42,5 +50,10 @@ public:
     void set_undo_visible(bool) override {}
     void set_redo_visible(bool) override {}
 };
+
+inline bool FilesUi::wait_in_box(std::string waiting, const std::function<bool(std::string &waiting)> &again) {
+    while (!again(waiting)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return true;
+}
 
 }  // namespace braxel

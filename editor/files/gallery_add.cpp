@@ -1,6 +1,8 @@
 #include "files/gallery_add.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
 #include <cstdio>
 #include <string_view>
 
@@ -18,6 +20,8 @@
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
 #include "vxplatform/file_write.h"
+#include "vxplatform/folders.h"
+#include "vxplatform/save_locks.h"
 #include "vxplatform/messages.h"
 #include "vxplatform/text_bounds.h"
 
@@ -47,29 +51,48 @@ private:
 
 // A preview written under a temporary name beside its place (through the platform's writer, so
 // that one a killed Add left goes with the next save of the preview), removed unless put in place.
+// From its write to its put it holds the lock of the preview's save, which keeps its temporary file
+// from every sweep, and lets its folder's go meanwhile, for the save of the model into the folder.
 class WaitingPreview {
 public:
-    explicit WaitingPreview(std::string preview) : preview_(std::move(preview)) {}
+    explicit WaitingPreview(std::string preview) : preview_(std::move(preview)), locks_(preview_, {}) {}
+    ~WaitingPreview() {
+        if (!scratch_.empty()) {
+            ::unlink((scratch_ + "/preview.bmp").c_str());
+            ::rmdir(scratch_.c_str());
+        }
+    }
 
-    // The rendered bitmap into the temporary file, under the preview's save lock (held until it
-    // is put in place or given up): false when either cannot be had or the engine cannot write it.
-    // `failed` then says which step of the preview's write failed and why, or is "" when none did
-    // (the engine refused the picture).
+    // The rendered bitmap into the temporary file: false when the locks cannot be had or the
+    // engine cannot write it. `failed` then says which step of the preview's write failed and why,
+    // or is "" when none did (the engine refused the picture).
     bool write(std::uint32_t bitmap, std::string &failed) {
         namespace fr = vxp::file_replace;
         fr::failure why;
         failed.clear();
-        // The engine's write goes through the platform's steps, which keep the last one that
-        // failed: it is a step of writing the preview.
+        if (locks_.take(why) != 0) {
+            failed = fr::failure_text(why);
+            return false;
+        }
+        // The engine writes the picture into a scratch folder of this Add's own (a save of its own,
+        // which the folder of the preview, locked, would keep waiting), and the preview's temporary
+        // file is a copy of it. The engine's write goes through the platform's steps, which keep
+        // the last one that failed: it is a step of writing the preview.
+        std::string scratch = vxp::last_resort_folder() + "/braxel-preview-XXXXXX";
+        if (::mkdtemp(scratch.data())) scratch_ = scratch;
+        const std::string rendering = scratch_ + "/preview.bmp";
         bool rendered = true;
         fr::failure step;
-        auto render = [&](int, const std::string &temporary) {
+        auto render = [&](int fd, const std::string &temporary) {
             vxp::forget_failed_step();
-            rendered = engine::save_bitmap24(bitmap, temporary.c_str()) != -1;
+            rendered = !scratch_.empty() && engine::save_bitmap24(bitmap, rendering.c_str()) != -1;
             step = vxp::last_failed_step();
-            return rendered ? 0 : EIO;  // (its words are the step's)
+            return rendered ? vxp::copy_of(rendering)(fd, temporary) : EIO;  // (its words are the step's)
         };
-        if (waiting_.write({{preview_, render}}, {}, why) == 0) return true;
+        if (waiting_.write({{preview_, render}}, {}, locks_, why) == 0) {
+            locks_.release_folders();
+            return true;
+        }
         if (!rendered) {
             if (step.path.empty()) return false;
             why = step;
@@ -84,12 +107,15 @@ public:
     // "" when the preview is in place, else the reason naming it (the old preview stays).
     std::string put_in_place() {
         vxp::file_replace::failure why;
-        return waiting_.put(why) == 0 ? std::string() : vxp::file_replace::failure_text(why);
+        if (locks_.take(why) == 0 && waiting_.put(locks_, why) == 0) return std::string();
+        return vxp::file_replace::failure_text(why);
     }
 
 private:
     std::string preview_;
+    vxp::save_locks locks_;
     vxp::files_beside waiting_;
+    std::string scratch_;
 };
 
 }  // namespace

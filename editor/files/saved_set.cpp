@@ -151,11 +151,15 @@ std::string WorldFiles::plan_saved_set(const std::string &temporary, const std::
     return "";
 }
 
-std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &folder, vxp::files_beside &set) {
+std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &folder, vxp::files_beside &set,
+                                  vxp::save_locks &locks) {
     std::vector<std::string> made;  // folders this save made, removed again when it fails
     auto give_up = [&](const std::string &why_not) {
         set.drop();
-        for (auto f = made.rbegin(); f != made.rend(); ++f) vxp::remove_folder(*f);
+        for (auto f = made.rbegin(); f != made.rend(); ++f) {
+            locks.unmake_folder(*f);
+            vxp::remove_folder(*f);
+        }
         return why_not;
     };
     for (const std::string &destination : plan.folders_to_make) {
@@ -163,12 +167,14 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
             if (errno != EEXIST) return give_up(destination + ": " + error_text(errno));
         } else {
             made.push_back(destination);
+            // Held as the save's from now, so that a load that looks in it leaves its copies alone.
+            if (failure why; locks.made_folder(destination, why) != 0) return give_up(reason_of(why));
         }
         if (!vxp::sync_folder(folder)) return give_up(folder + ": " + error_text(errno));
     }
     // The copies of a folder (which follow one another in the plan) are written together: the
-    // writer holds their folder from then until they are in, and first sweeps what a killed save
-    // left beside them there (the set's settle sweeps only the folders of the world's name).
+    // writer first sweeps what a killed save left beside them there (the set's settle sweeps only
+    // the folders of the world's name), under the save's locks, which hold their folder.
     std::vector<vxp::file_to_put> copies;
     for (std::size_t i = 0; i < plan.placements.size(); ++i) {
         const SavedSetPlan::Placement &p = plan.placements[i];
@@ -178,7 +184,7 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         }
         copies.push_back({p.to, copy_keeping_time(p.from)});
         if (i + 1 < plan.placements.size() && plan.placements[i + 1].copied) continue;
-        if (failure why; set.write(copies, {}, why) != 0) return give_up(reason_of(why));
+        if (failure why; set.write(copies, {}, locks, why) != 0) return give_up(reason_of(why));
         copies.clear();
     }
     // Each file takes the mode and owner of the file it replaces; a new file the mode of one.
@@ -187,7 +193,7 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
         if (!p.mode_of.empty())
             if (std::string failed = take_mode(p.from, p.mode_of, p.to, new_mode); !failed.empty()) return give_up(failed);
     failure why;
-    if (set.put(why) != 0) {
+    if (set.put(locks, why) != 0) {
         // A step on a saved file is told by the file it was to replace.
         for (const SavedSetPlan::Placement &p : plan.placements)
             if (why.path == p.from) why.path = p.to;
@@ -197,27 +203,29 @@ std::string WorldFiles::carry_out(const SavedSetPlan &plan, const std::string &f
 }
 
 std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, const std::string &folder,
-                                                 const std::string &name, const std::string &world_file) {
+                                                 const std::string &name, const std::string &world_file,
+                                                 vxp::save_locks &locks) {
     const std::string named = (folder == "/" ? std::string() : folder) + "/" + name;
     std::vector<vxp::folder_entry> entries;
     if (!vxp::list_folder(temporary, entries)) return temporary + ": " + error_text(errno);
     std::set<std::string> beside_world;  // the files of a world saved per group
     for (const vxp::folder_entry &entry : entries)
-        if (!entry.is_folder && entry.name != name && entry.name != TemporaryFolder::kLockName) beside_world.insert(entry.name);
+        if (!entry.is_folder && entry.name != name) beside_world.insert(entry.name);
 
-    // The save's lock from here to the end of the replace: what a killed save of the world left
-    // (a journal, its aside copies) is settled first, so that no later load takes the files put
-    // in place now for the killed save's.
+    // Under the save's locks: what a killed save of the world left (a journal, its aside copies)
+    // is settled first, so that no later load takes the files put in place now for the killed
+    // save's.
     failure why;
     vxp::files_beside set;
-    if (set.prepare(named, [&](std::string_view n) { return n == name || beside_world.count(std::string(n)); }, why) != 0) {
+    if (set.prepare(named, [&](std::string_view n) { return n == name || beside_world.count(std::string(n)); }, locks,
+                    why) != 0) {
         if (why.step == file_step::lock) return reason_of(why);
         return "a save killed earlier left files that could not be put back\n" + reason_of(why);
     }
     SavedSetPlan plan;
     if (std::string reason = plan_saved_set(temporary, entries, folder, name, world_file, beside_world, plan); !reason.empty())
         return reason;
-    return carry_out(plan, folder, set);
+    return carry_out(plan, folder, set, locks);
 }
 
 }  // namespace braxel

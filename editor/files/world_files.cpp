@@ -150,13 +150,31 @@ std::string WorldFiles::GetSaveAsFile() {
 }
 
 bool WorldFiles::VornixEngineSave(const std::string &path, std::uint32_t group, int flags) {
+    // Nothing re-enters a save (a command from its box's event loop).
+    if (saving_) return false;
     return trap("Form1", "VornixEngineSave", [&] {
+        struct Running {
+            bool &saving;
+            explicit Running(bool &s) : saving(s) { saving = true; }
+            ~Running() { saving = false; }
+        } running(saving_);
+        const SavePlaces places = places_of(path);
+        std::string reason = places.refusal;
+        // The locks before anything is written, the engine's save among it: a save that waits
+        // for them leaves every file as it was.
+        vxp::save_locks locks;
+        bool cancelled = false;
+        if (reason.empty()) reason = take_save_locks(places, locks, cancelled);
+        if (cancelled) return false;
+        if (!reason.empty()) {
+            report_save_failure(absolute_world_path(path), reason);
+            return false;
+        }
         status_.SetMousePtrToHourGlass(false);
         view_.set_panel_text(6, message(90));
         SaveWorld_PrePostProcessing(true);
-        std::string reason;
         try {
-            reason = write_through_temporary_folder(path, group, flags);
+            reason = write_through_temporary_folder(places, group, flags, locks);
         } catch (...) {
             reason = current_as_run_error().description;
             if (reason.empty()) reason = "unexpected error";
@@ -173,22 +191,68 @@ bool WorldFiles::VornixEngineSave(const std::string &path, std::uint32_t group, 
     });
 }
 
-std::string WorldFiles::write_through_temporary_folder(const std::string &path, std::uint32_t group, int flags) {
-    const std::string target = absolute_world_path(path);
-    const std::string name = GetFileNameFromPath(target);
-    if (name.empty()) return "the path names no file";
-    if (!engine_takes_extension(name)) return "worlds are saved as .wld, .kelmar, .VORNIX, .vornix3d, .x or .raw files";
-    const std::string folder = real_folder_path(GetFolderFromPath(target).empty() ? "/" : GetFolderFromPath(target));
+WorldFiles::SavePlaces WorldFiles::places_of(const std::string &path) {
+    SavePlaces p;
+    p.target = absolute_world_path(path);
+    p.name = GetFileNameFromPath(p.target);
+    if (p.name.empty()) {
+        p.refusal = "the path names no file";
+        return p;
+    }
+    if (!engine_takes_extension(p.name)) {
+        p.refusal = "worlds are saved as .wld, .kelmar, .VORNIX, .vornix3d, .x or .raw files";
+        return p;
+    }
+    p.folder = real_folder_path(GetFolderFromPath(p.target).empty() ? "/" : GetFolderFromPath(p.target));
     // The world file goes in place of the file the name stands for (through a link, which stays),
     // and its temporary folder lies beside that file, so that it moves in with one rename; the
     // pictures and the other files go beside the name as given, where a load looks for them.
-    const std::string world_file = vxp::file_named_by((folder == "/" ? std::string() : folder) + "/" + name);
-    if (int e = vxp::replace_refusal(world_file)) return folder + "/" + name + ": " + error_text(e);
-    const std::string file_folder = real_folder_path(GetFolderFromPath(world_file).empty() ? "/" : GetFolderFromPath(world_file));
+    p.named = (p.folder == "/" ? std::string() : p.folder) + "/" + p.name;
+    p.world_file = vxp::file_named_by(p.named);
+    if (int e = vxp::replace_refusal(p.world_file)) {
+        p.refusal = p.named + ": " + error_text(e);
+        return p;
+    }
+    p.file_folder = real_folder_path(GetFolderFromPath(p.world_file).empty() ? "/" : GetFolderFromPath(p.world_file));
+    return p;
+}
 
-    TemporaryFolder held;
-    const std::string temporary = make_held_temporary_folder(file_folder, held);
-    if (temporary.empty()) return held.failed + ": " + error_text(held.error);
+std::string WorldFiles::take_save_locks(const SavePlaces &places, vxp::save_locks &locks, bool &cancelled) {
+    // The world's file, its folder and the file's it names (the temporary folder's), and the
+    // folders the engine writes beside the name as given: its pictures' and its sounds'.
+    const std::string base = places.folder == "/" ? std::string() : places.folder;
+    locks = vxp::save_locks(places.named, {places.folder, places.file_folder, base + "/bitmaps", base + "/Sounds"});
+    using clock = vxp::save_locks::clock;
+    const clock::time_point until = clock::now() + vxp::save_lock_wait;
+    vxp::step_failure why;
+    if (locks.take(clock::now(), why) == 0) return "";
+    const auto waiting = [&] {
+        return "The save of " + places.named + " waits: " + vxp::file_replace::failure_text(why) + ".\n(It waits " +
+               std::to_string(vxp::save_lock_wait.count()) + " seconds at most.)";
+    };
+    // Another save holds them: tried again from a timer while a box says what the save waits for.
+    bool taken = false;
+    if (why.error == EWOULDBLOCK && !ui_.wait_in_box(waiting(), [&](std::string &now) {
+            const clock::time_point at = clock::now();
+            taken = locks.take(at, why) == 0;
+            if (taken || why.error != EWOULDBLOCK || at >= until) return true;
+            now = waiting();
+            return false;
+        })) {
+        cancelled = true;
+        locks.release();
+        return "";
+    }
+    if (taken) return "";
+    locks.release();
+    return vxp::file_replace::failure_text(why);
+}
+
+std::string WorldFiles::write_through_temporary_folder(const SavePlaces &places, std::uint32_t group, int flags,
+                                                       vxp::save_locks &locks) {
+    std::string failed;
+    const std::string temporary = make_temporary_folder(places.file_folder, locks, failed);
+    if (temporary.empty()) return failed;
     std::string reason;
     try {
         std::string before = engine::last_error();
@@ -197,17 +261,17 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
         vxp::forget_failed_step();
         // The pictures are the engine's to leave where they hold what they are to hold: it writes
         // only the others, and counts them as written once they went in.
-        const std::string named = (folder == "/" ? std::string() : folder) + "/" + name;
-        if (engine::save_for_placing(temporary + "/" + name, group, flags, named) != 0) {
+        if (engine::save_for_placing(temporary + "/" + places.name, group, flags, places.named) != 0) {
             std::string after = engine::last_error();
-            reason = engine_step_failure(temporary, folder);
+            reason = engine_step_failure(temporary, places.folder);
             if (reason.empty()) reason = !after.empty() && after != before ? after : "the engine could not write the world";
-        } else if (!file_exists(temporary + "/" + name)) {
+        } else if (!file_exists(temporary + "/" + places.name)) {
             reason = "the engine wrote no world file";
         } else {
             reason = sync_tree(temporary);
-            if (reason.empty()) reason = put_saved_files_in_place(temporary, folder, name, world_file);
-            if (reason.empty()) engine::saved_files_placed(named);
+            if (reason.empty())
+                reason = put_saved_files_in_place(temporary, places.folder, places.name, places.world_file, locks);
+            if (reason.empty()) engine::saved_files_placed(places.named);
         }
     } catch (...) {
         remove_tree(temporary);
@@ -224,10 +288,7 @@ std::string WorldFiles::sync_tree(const std::string &path) {
     for (std::size_t at = 0; at < folders.size(); ++at) {
         std::vector<vxp::folder_entry> entries;
         if (!vxp::list_folder(folders[at], entries)) return folders[at] + ": " + error_text(errno);
-        for (const vxp::folder_entry &entry : entries) {
-            if (at == 0 && entry.name == TemporaryFolder::kLockName) continue;
-            (entry.is_folder ? folders : files).push_back(folders[at] + "/" + entry.name);
-        }
+        for (const vxp::folder_entry &entry : entries) (entry.is_folder ? folders : files).push_back(folders[at] + "/" + entry.name);
     }
     vxp::forget_failed_step();
     if (vxp::sync_file_system(path, files, folders)) return "";
@@ -235,57 +296,24 @@ std::string WorldFiles::sync_tree(const std::string &path) {
     return vxp::last_failed_step().path + ": " + error_text(error);
 }
 
-void WorldFiles::TemporaryFolder::release() {
-    lock.release();  // the lock file goes with its folder
-}
-
-std::string WorldFiles::make_held_temporary_folder(const std::string &folder, TemporaryFolder &held) {
-    remove_unheld_temporary_folders(folder);
-    const std::string base = folder == "/" ? std::string() : folder;
-    // A sweep of another save may find the new folder before its lock file is there, or take its
-    // lock before this save does, and remove it: then another is made.
-    for (int tries = 0; tries < 8; ++tries) {
-        std::string temporary = base + kTemporaryPattern;
-        held.failed = folder;
-        if (!vxp::make_temporary_folder(temporary)) {
-            held.error = errno;
-            return "";
-        }
-        vxp::step_failure why;
-        if (held.lock.take(temporary + "/" + TemporaryFolder::kLockName, {.remove_at_release = false, .mode = 0600}, why) == 0)
-            return temporary;
-        held.failed = why.path;
-        held.error = why.error;
-        if (why.error == ENOENT || why.error == EWOULDBLOCK || why.error == EAGAIN) continue;
-        // The file system refuses the lock: the folder this save made goes with it.
-        remove_tree(temporary);
-        return "";
-    }
-    held.failed = folder;
-    held.error = EAGAIN;
+std::string WorldFiles::make_temporary_folder(const std::string &folder, const vxp::save_locks &locks, std::string &failed) {
+    remove_left_temporary_folders(folder, locks);
+    std::string temporary = (folder == "/" ? std::string() : folder) + kTemporaryPattern;
+    if (vxp::make_temporary_folder(temporary)) return temporary;
+    failed = folder + ": " + error_text(errno);
     return "";
 }
 
-void WorldFiles::remove_unheld_temporary_folders(const std::string &folder) {
+void WorldFiles::remove_left_temporary_folders(const std::string &folder, const vxp::save_locks &locks) {
+    // A save makes its temporary folder beside the world file under the lock of that file's folder,
+    // and removes it before it lets the lock go: under the same lock, every such folder there is
+    // a killed save's. Age tells nothing. Only a folder itself is looked into, never a link to one.
+    vxp::step_failure outside;
     std::vector<vxp::folder_entry> entries;
-    if (!vxp::list_folder(folder, entries)) return;
+    if (locks.covers(folder, outside) != 0 || !vxp::list_folder(folder, entries)) return;
     const std::string base = folder == "/" ? std::string() : folder;
-    for (const vxp::folder_entry &entry : entries) {
-        // A save that runs holds the lock on its folder's lock file; a killed one let it go. Age
-        // tells nothing. Only a folder itself is looked into, never a link to one.
-        if (!entry.is_folder || entry.name.rfind(kTemporaryPrefix, 0) != 0) continue;
-        const std::string path = base + "/" + entry.name;
-        TemporaryFolder other;
-        vxp::step_failure why;
-        if (other.lock.take(path + "/" + TemporaryFolder::kLockName, {.create = false, .remove_at_release = false}, why) ==
-            0) {
-            remove_tree(path);
-        } else if (why.error == ENOENT) {
-            // A save makes its lock file first thing: without one the folder is empty (of a save
-            // killed at once), or its save is about to lock it and goes on only if it is there.
-            vxp::remove_folder(path);
-        }
-    }
+    for (const vxp::folder_entry &entry : entries)
+        if (entry.is_folder && entry.name.rfind(kTemporaryPrefix, 0) == 0) remove_tree(base + "/" + entry.name);
 }
 
 void WorldFiles::remove_tree(const std::string &path) {
@@ -413,11 +441,15 @@ void WorldFiles::AddWorld(const std::string &file, const std::array<double, 3> &
 
 // ---- the File menu ----
 
+// The world stays while a save runs: New, Open, a recent file and Exit do nothing meanwhile.
+
 void WorldFiles::mnuNew_Click() {
+    if (saving_) return;
     trap_report("Form1", "mnuNew_Click", [&] { life_.NewWorld(false); });
 }
 
 void WorldFiles::mnuOpenFile_Click() {
+    if (saving_) return;
     trap_report("Form1", "mnuOpenFile_Click", [&] {
         if (AskToSaveChanges()) LoadWorldWithOpenDialog();
     });
@@ -434,6 +466,7 @@ void WorldFiles::mnuCloseFile_Click() {
 }
 
 void WorldFiles::mnuMRU_Click(int index) {
+    if (saving_) return;
     trap_report("Form1", "mnuMRU_Click", [&] {
         if (!recent_ || index < 0 || index > recent_->LastMRUIndex())
             raise_error(9, "Subscript out of range");
@@ -445,6 +478,7 @@ void WorldFiles::mnuMRU_Click(int index) {
 }
 
 void WorldFiles::mnuExit_Click() {
+    if (saving_) return;
     trap_report("Form1", "mnuExit_Click", [&] {
         // Asked here: the unload below leaves nothing for the window's own question.
         if (world_.WorldLoaded && !AskToSaveChanges()) return;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <vxplatform/file_lock.h>
 #include <vxplatform/file_steps.h>
 #include <vxplatform/file_write.h>
+#include <vxplatform/save_locks.h>
 
 #include "files/files_ui.h"
 #include "files/world_life_cycle.h"
@@ -72,52 +72,55 @@ public:
     void AddWorld(const std::string &file, const std::array<double, 3> &location);
     void FetchHeldWorld();
 
-    // Writes the group to the path through a temporary folder beside it. True when the file and
+    // Writes the group to the path through a temporary folder beside it, under the locks of the
+    // save (vxplatform/save_locks.h), taken first: while another save holds them, a box says what
+    // the save waits for, with Cancel, at most vxp::save_lock_wait. True when the file and
     // everything saved with it reached their places; otherwise the old files are whole, the
-    // failure has been reported (a box and an "Error:" log entry), and the result is false.
+    // failure has been reported (a box and an "Error:" log entry; none for Cancel), and the result
+    // is false. A save asked for while one runs (from its box) does nothing and gives false.
     bool VornixEngineSave(const std::string &path, std::uint32_t group, int flags);
+    // Whether a save runs (its box may be up): the commands that save, close or change the world
+    // are off, or do nothing, till its end.
+    bool Saving() const { return saving_; }
     void SaveWorld_PrePostProcessing(bool before);
 
     std::uint32_t AddedWorldGroup = 0;
     std::vector<std::uint32_t> DisabledGrpsArray;
 
 private:
-    // "" when everything reached its place, else the reason.
-    std::string write_through_temporary_folder(const std::string &target, std::uint32_t group, int flags);
-    // A save's temporary folder and the lock (flock) the save holds while it runs on a file in it,
-    // opened for writing (network file systems lock only such files): a save killed lets the lock
-    // go, and the next save beside it removes the folder.
-    struct TemporaryFolder {
-        // The file in the folder the lock is held on (the engine never writes a dot name there).
-        static constexpr const char *kLockName = ".braxel-save.lock";
-        vxp::file_lock lock;
-        int error = 0;
-        std::string failed;  // the path the error is of
-        TemporaryFolder() = default;
-        TemporaryFolder(const TemporaryFolder &) = delete;
-        TemporaryFolder &operator=(const TemporaryFolder &) = delete;
-        ~TemporaryFolder() { release(); }
-        void release();
+    // Where a save of a path goes: the name as given (`named`, in `folder`, links resolved), and the
+    // file it stands for (`world_file`, in `file_folder`); `refusal` says why it cannot be saved.
+    struct SavePlaces {
+        std::string target, name, folder, named, world_file, file_folder, refusal;
     };
-    // Makes a new temporary folder in `folder`, locked by `held`, after removing every earlier one
-    // there whose lock can be taken without waiting: its path, or "" (held.error says why).
-    std::string make_held_temporary_folder(const std::string &folder, TemporaryFolder &held);
-    void remove_unheld_temporary_folders(const std::string &folder);
+    static SavePlaces places_of(const std::string &path);
+    // The save's locks: its file's and those of every folder it writes into, taken at once or in the
+    // box that says what the save waits for. "" when held; else the reason, or "" with `cancelled`.
+    std::string take_save_locks(const SavePlaces &places, vxp::save_locks &locks, bool &cancelled);
+    // "" when everything reached its place, else the reason.
+    std::string write_through_temporary_folder(const SavePlaces &places, std::uint32_t group, int flags,
+                                               vxp::save_locks &locks);
+    // Makes a new temporary folder in `folder`, after removing every earlier one there (under the
+    // save's locks, which hold the folder, every other is a killed save's): its path, or "" (`failed`
+    // then says which path and why).
+    std::string make_temporary_folder(const std::string &folder, const vxp::save_locks &locks, std::string &failed);
+    void remove_left_temporary_folders(const std::string &folder, const vxp::save_locks &locks);
     // The saved files into their places as one set (vxplatform/file_write.h), or none: the
     // pictures and the other folders' files into `folder` (the named path's), the files of a world
     // saved per group beside `world_file`, and the world file named `name` in place of
     // `world_file`. "" or the reason, naming the file.
     std::string put_saved_files_in_place(const std::string &temporary, const std::string &folder, const std::string &name,
-                                         const std::string &world_file);
+                                         const std::string &world_file, vxp::save_locks &locks);
     // Which saved file goes where, and how (made before any file moves, by looking only); and its
     // carrying out: "" or the reason, naming the file, with every old file as it was.
     struct SavedSetPlan;
     static std::string plan_saved_set(const std::string &temporary, const std::vector<vxp::folder_entry> &entries,
                                       const std::string &folder, const std::string &name, const std::string &world_file,
                                       const std::set<std::string> &beside_world, SavedSetPlan &plan);
-    // Puts the plan's files in place as the set `set`, which the caller prepared (and so holds the
-    // save's lock).
-    std::string carry_out(const SavedSetPlan &plan, const std::string &folder, vxp::files_beside &set);
+    // Puts the plan's files in place as the set `set`, which the caller prepared, under the save's
+    // `locks`.
+    std::string carry_out(const SavedSetPlan &plan, const std::string &folder, vxp::files_beside &set,
+                          vxp::save_locks &locks);
     void remove_tree(const std::string &path);
     std::string sync_tree(const std::string &path);
     void report_save_failure(const std::string &path, const std::string &reason);
@@ -134,6 +137,7 @@ private:
     MostRecentUsedFiles *recent_ = nullptr;
     SelectionState *selection_ = nullptr;
     DocumentEvents *events_ = nullptr;
+    bool saving_ = false;
 };
 
 }  // namespace braxel

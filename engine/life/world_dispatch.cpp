@@ -18,6 +18,7 @@
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_writer.h"
 #include "vxplatform/file_write.h"
+#include "vxplatform/save_locks.h"
 
 namespace {
 
@@ -40,19 +41,35 @@ void settle_save_of(const char *path) {
         reportf("engine_read_world_design: %s\n", vxp::file_replace::failure_text(why).c_str());
 }
 
-// Before a save of a file written whole with its pictures, as a text world's set does: takes the
-// save's lock and settles what a save of the file killed among its renames left, whose journal puts
+// The locks of a save of the world `path` (vxplatform/save_locks.h), taken before anything is
+// written: its file's and its folder's, its pictures' folders (its `bitmaps`, or its own folder for
+// a mesh, and where links of .jbm pairs there lead) and its sounds' (`Sounds`). 0, or -1 (reported,
+// and kept as the thread's last failed step) naming what holds them.
+int lock_world_save(const std::string &path, int flags, bool into_bitmaps_folder, vxp::save_locks &locks) {
+    const std::string folder = vxp::file_replace::folder_of(path);
+    std::vector<std::string> folders{folder, (folder.empty() ? std::string() : folder + "/") + "Sounds"};
+    if (flags & (SAVE_BITMAPS_MASK | SAVE_BITMAPS_AUTOMATIC)) {
+        const std::vector<std::string> pictures = used_bitmaps_folders(path.c_str(), flags, into_bitmaps_folder);
+        folders.insert(folders.end(), pictures.begin(), pictures.end());
+    }
+    locks = vxp::save_locks(path, std::move(folders));
+    vxp::file_replace::failure why;
+    if (locks.take(why) == 0) return 0;
+    reportf("engine_save: %s\n", vxp::file_replace::failure_text(why).c_str());
+    return -1;
+}
+
+// Before a file the save writes whole with its pictures, as a text world's set does, under the
+// save's locks: settles what a save of the file killed among its renames left, whose journal puts
 // back the older pictures that save replaced. The pictures' own preparation would otherwise find
 // their aside copies beside whole files and remove them first, and a save that then failed would
-// leave the old world with the new pictures. The lock goes again at once: the file's own put takes
-// it. 0, or -1 (reported) when the save must not go on (another save of the file runs, or what was
-// left cannot be settled).
-int settle_before_save(const char *path) {
-    const std::string target = native_path(path);
+// leave the old world with the new pictures. 0, or -1 (reported) when the save must not go on
+// (what was left cannot be settled).
+int settle_before_save(const std::string &target, const vxp::save_locks &locks) {
     const std::string name = vxp::file_replace::name_of(target);
     vxp::file_replace::failure why;
     // (The failure is kept as the thread's last failed step.)
-    if (vxp::files_beside().prepare(target, [&](std::string_view n) { return n == name; }, why) == 0) return 0;
+    if (vxp::files_beside().prepare(target, [&](std::string_view n) { return n == name; }, locks, why) == 0) return 0;
     reportf("engine_save: %s\n", vxp::file_replace::failure_text(why).c_str());
     return -1;
 }
@@ -82,17 +99,21 @@ int engine_save(const char *path, group *g, int flags, pictures_for_placing *pla
     log_window_set_progress_caption("Calculating points' normal");
     if (!(flags & SAVE_WITHOUT_CALCULATING_POINT_NORMALS)) group_calculate_vertices_normals_by_mode(g);
     log_window_set_progress_caption("Saving");
-    if (is(extension, "wld")) {
+    const bool wld = is(extension, "wld"), binary = is_binary(extension), mesh = is(extension, "x");
+    // A world and its pictures are one save, under one set of locks, taken first.
+    vxp::save_locks locks;
+    if ((wld || binary || mesh) && lock_world_save(native_path(path), flags, !mesh, locks) != 0) return -1;
+    if (wld) {
         const std::string without = std::string(path, std::string(path).size() - extension.size() - 1);
-        return engine_save_wld_format(without.c_str(), extension.c_str(), g, flags, placing);
+        return engine_save_wld_format(without.c_str(), extension.c_str(), g, flags, locks, placing);
     }
-    if ((is_binary(extension) || is(extension, "x")) && settle_before_save(path) != 0) return -1;
-    if (is_binary(extension)) return engine_save_binary_world(path, g, flags, placing);
-    if (is(extension, "x")) {
+    if ((binary || mesh) && settle_before_save(native_path(path), locks) != 0) return -1;
+    if (binary) return engine_save_binary_world(path, g, flags, locks, placing);
+    if (mesh) {
         // The bitmaps go beside the mesh, in the folder of the file itself, before it: those this
         // save made go again when the mesh fails, and those that replace older ones go in with it.
-        made_files pictures;
-        if ((flags & SAVE_BITMAPS_MASK) && engine_save_used_bitmaps(g, path, flags, 0, &pictures, placing) != 0) return -1;
+        made_files pictures(locks);
+        if ((flags & SAVE_BITMAPS_MASK) && engine_save_used_bitmaps(g, path, flags, 0, pictures, placing) != 0) return -1;
         if (engine_save_directX_format(path, g, &pictures) != 0) {
             pictures.take_back();
             return -1;

@@ -12,11 +12,11 @@
 
 #include "replace_shared.h"
 #include "save_journal.h"
-#include "save_lock_files.h"
 #include "vxplatform/file_names.h"
 #include "vxplatform/file_write.h"
 #include "vxplatform/folder_lookup.h"
-#include "vxplatform/save_lock.h"
+#include "vxplatform/file_lock.h"
+#include "vxplatform/save_locks.h"
 
 namespace vxp::file_replace {
 
@@ -187,8 +187,11 @@ std::string sweep(const std::string &folder, const std::function<bool(std::strin
         const std::string target = shared::name_of_key(key, names);
         if (target.empty() || !is_target(target)) continue;
         const std::string lock = shared::made_name_of_key(folder, key, made::lock);
-        // A save of the target still running keeps its files. (A lock file nobody holds goes here.)
-        if (lock != own_lock && lock_files::in_use(lock)) continue;
+        // A save of the target still running keeps its files: its lock file is held, or cannot be
+        // told not to be. (One nobody holds goes here: taken, it is removed as it is let go.)
+        vxp::file_lock taken;
+        step_failure held;
+        if (lock != own_lock && taken.take(lock, false, held) != 0 && held.error != ENOENT) continue;
         for (const left_file &m : paths) {
             if (m.path == lock) continue;
             // Only a plain file is the save's own: a link, a folder or a pipe under one of its names
@@ -211,30 +214,18 @@ bool of_the_set(std::string_view candidate, const std::string &name) {
     return dot != std::string::npos && candidate.size() > dot + 1 && candidate.substr(0, dot + 1) == std::string_view(name).substr(0, dot + 1);
 }
 
-// Holds the locks of the folders (in path order, each once) into `lock` beside what it holds:
-// 0, or -1 with `why` and nothing more held (save_lock::hold_folder; `file` names the save's file).
-int hold_folders(std::vector<std::string> folders, save_lock &lock, bool wait, const std::string &file, failure &why) {
-    for (std::string &f : folders)
-        if (f.empty()) f = ".";
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    save_lock taken;
-    for (const std::string &f : folders)
-        if (taken.hold_folder(f, wait, file, why) != 0) return -1;
-    lock.take_folders_of(taken);
-    return 0;
-}
-
 // Undoes the renames of an interrupted replacement of the set whose first target is
-// `first_target`, when its journal is there (the caller holds the set's lock, or cannot take it,
-// and the lock of the journal's folder where it can be had). The other folders of the set are held
-// into `lock` first, `wait`ing for a save into them; without `wait` the journal stays while one
-// runs (0).
-int settle_journal(const std::string &first_target, save_lock &lock, bool wait, failure &why) {
+// `first_target`, when its journal is there, under `locks` (the save's, or a load's own), which
+// must hold every folder of the set; with none (a load that can have no lock: a folder this process
+// cannot write, a file system that takes no lock, where no save can run either) as far as the
+// folders let.
+int settle_journal(const std::string &first_target, const save_locks *locks, failure &why) {
     // The journal lies beside the file the user named (a link to it is followed, and only that one).
     const std::string top = resolved_target(first_target);
     const std::string folder = folder_of(top), named_folder = folder_of(first_target);
     const std::string journal = journal_of(top);
+    // Nothing is settled nor swept in a folder outside the locks.
+    if (locks && (locks->covers(folder, why) != 0 || locks->covers(named_folder, why) != 0)) return -1;
     std::vector<journal::entry> entries;
     switch (journal::read(journal, first_target, entries, why)) {
     case journal::found::none: return 0;
@@ -263,10 +254,8 @@ int settle_journal(const std::string &first_target, save_lock &lock, bool wait, 
         files.push_back(file);
     }
     // Nothing of the set is touched while another save puts files into one of its folders.
-    std::vector<std::string> folders_of_set;
     for (const std::string &file : files)
-        if (!file.empty()) folders_of_set.push_back(folder_of(file));
-    if (hold_folders(folders_of_set, lock, wait, top, why) != 0) return !wait && why.error == EWOULDBLOCK ? 0 : -1;
+        if (locks && !file.empty() && locks->covers(journal::held_folder_of(entries, files, file), why) != 0) return -1;
     // Last first, as the save would have undone them. Each name is looked at in its folder as it
     // is, never through a link, and only a plain file the save is known to have put there is
     // removed or replaced, by a plain aside copy: a file another writer put in place since stays
@@ -330,7 +319,8 @@ int settle_journal(const std::string &first_target, save_lock &lock, bool wait, 
         return -1;
     }
     // The temporary files and aside copies of the interrupted save are of no use now.
-    const std::string own_lock = shared::lock_of(top);
+    if (!locks) return 0;
+    const std::string &own_lock = locks->file_lock_path();
     for (const auto &folder_names : names_by_folder) {
         const std::set<std::string> &names = folder_names.second;
         sweep(folder_names.first, [&](std::string_view name) { return names.count(std::string(name)) > 0; }, own_lock);
@@ -497,6 +487,8 @@ std::string failure_text(const failure &why) {
     const std::string &file = why.file.empty() ? why.path : why.file;
     switch (why.words) {
     case failure_words::save_running: return "another save of " + file + " is running";
+    case failure_words::being_saved: return file + " is being saved by another program";
+    case failure_words::not_locked: return "the save holds no lock of the folder " + file + ", and writes nothing there";
     case failure_words::journal_elsewhere:
         return "the journal " + file + " of a save killed among its renames was made through another name of the file "
                "(a link): the old files stay aside until the file is opened or saved through that name";
@@ -571,105 +563,64 @@ bool finish_temporary(int fd, const std::string &temporary, failure &why) {
     return synced && closed;
 }
 
-int replace(const std::vector<piece> &pieces, const save_lock &lock, failure &why) {
+int replace(const std::vector<piece> &pieces, const save_locks &locks, failure &why) {
     if (pieces.empty()) return 0;
-    // The save's files go in under its lock, so that no load or other save settles the set half
-    // way. A caller whose lock does not guard the set has one taken for this replace alone.
-    const std::string &first = pieces.front().target;
-    save_lock own;
-    if (!lock.guards(first) && lock_save(first, own, why) != 0) {
-        for (const piece &p : pieces) ::unlink(p.temporary.c_str());
-        return -1;
-    }
-    // And under the lock of every folder the pieces go into (a folder the caller holds, as its
-    // prepare or a save that handed its files on took it, is shared), till they are in or back.
-    std::vector<std::string> folders;
+    // The save's files go in under its locks, so that no load or other save settles the set half
+    // way nor sweeps its files: every folder they go into is one of the save's.
     for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (pieces[i].what != piece::kind::in_folder)
-            folders.push_back(folder_of(i == 0 ? resolved_target(first) : pieces[i].target));
-    save_lock folders_held;
-    if (hold_folders(folders, folders_held, true, resolved_target(first), why) != 0) {
-        for (const piece &p : pieces) ::unlink(p.temporary.c_str());
-        return -1;
-    }
+        if (pieces[i].what != piece::kind::in_folder &&
+            locks.covers(folder_of(i == 0 ? resolved_target(pieces[0].target) : pieces[i].target), why) != 0) {
+            for (const piece &p : pieces) ::unlink(p.temporary.c_str());
+            return -1;
+        }
     return replace_locked(pieces, why);
 }
 
-int replace(const std::vector<piece> &pieces, failure &why) { return replace(pieces, save_lock(), why); }
-
-int settle_interrupted(const std::string &first_target, failure &why, const save_lock *held) {
-    // Under the set's lock, or not at all while a save of it runs: its files are its own. Where
-    // no lock can be had (a folder this process cannot write, a file system that refuses locks)
-    // no save can be running either, and a journal is settled as far as the folder lets.
-    save_lock lock;
+int settle_interrupted(const std::string &first_target, failure &why) {
+    // Under the set's locks, taken without waiting, or not at all while a save of it or another
+    // save into its folders runs: their files are their own. Where no lock can be had (a folder
+    // this process cannot write, a file system that takes no lock) no save can be running
+    // either, and a journal is settled as far as the folder lets.
+    save_locks locks(first_target, {});
     failure refused;
-    const bool lent = held && held->guards(first_target);
-    if (!lent && lock_save(first_target, lock, refused) != 0 && refused.error == EWOULDBLOCK) return 0;
-    // Nor while another save puts files into its folder (a folder that cannot be locked is left to
-    // the lock of the file, as before).
-    const std::string file = resolved_target(first_target);
-    if (hold_folders({folder_of(file), folder_of(first_target)}, lock, false, file, refused) != 0 &&
-        refused.error == EWOULDBLOCK)
-        return 0;
-    const int result = settle_journal(first_target, lock, false, why);
+    if (locks.take(save_locks::clock::now(), refused) != 0)
+        return refused.error == EWOULDBLOCK ? 0 : settle_journal(first_target, nullptr, why);
+    return settle_interrupted(first_target, locks, why);
+}
+
+int settle_interrupted(const std::string &first_target, const save_locks &locks, failure &why) {
+    if (settle_journal(first_target, &locks, why) != 0) return -1;
     // What killed or failed saves of the set left goes, save by save where none runs.
-    if (result == 0 && (lent || lock.held())) {
-        const std::string top = resolved_target(first_target);
-        const std::string name = name_of(first_target), file_name = name_of(top);
-        auto of_this_set = [&](std::string_view n) { return of_the_set(n, name) || of_the_set(n, file_name); };
-        const std::string &own = lent ? held->file() : lock.file();
-        sweep(folder_of(top), of_this_set, own);
-        if (folder_of(top) != folder_of(first_target)) sweep(folder_of(first_target), of_this_set, own);
-    }
-    return result;
+    const std::string top = resolved_target(first_target);
+    const std::string name = name_of(first_target), file_name = name_of(top);
+    auto of_this_set = [&](std::string_view n) { return of_the_set(n, name) || of_the_set(n, file_name); };
+    sweep(folder_of(top), of_this_set, locks.file_lock_path());
+    if (folder_of(top) != folder_of(first_target)) sweep(folder_of(first_target), of_this_set, locks.file_lock_path());
+    return 0;
 }
 
-std::string remove_leftovers(const std::string &folder, const std::function<bool(std::string_view)> &is_target) {
-    return sweep(folder, is_target, std::string());
+int remove_leftovers(const std::string &folder, const std::function<bool(std::string_view)> &is_target,
+                     const save_locks &locks, failure &why) {
+    if (locks.covers(folder, why) != 0) return -1;
+    sweep(folder, is_target, locks.file_lock_path());
+    return 0;
 }
 
-int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target, save_lock &lock,
-            failure &why) {
-    // The lock is this save's until it lets it go. Another save of the same file running refuses
-    // it at once. One its caller took and lent it stays the caller's, whatever befalls.
-    const bool lent = lock.guards(first_target);
-    const auto let_go = [&] { lent ? lock.release_folders() : lock.release(); };
-    if (!lent && lock_save(first_target, lock, why) != 0) return -1;
-    // So are the locks of the folders it puts files into, taken before anything is settled or
-    // swept there.
+int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
+            const save_locks &locks, failure &why) {
+    // Under the save's locks, which hold the folders of its file (settle_journal looks).
+    if (settle_journal(first_target, &locks, why) != 0) return -1;
     const std::string file = resolved_target(first_target);
-    const std::vector<std::string> folders = {folder_of(file), folder_of(first_target)};
-    if (lent && hold_folders(folders, lock, false, file, why) != 0) {
-        // (The caller's lock is of a file no other save into the folders waits for.)
-        if (why.error != EWOULDBLOCK || hold_folders(folders, lock, true, file, why) != 0) {
-            let_go();
-            return -1;
-        }
-    } else if (!lent && hold_folders(folders, lock, false, file, why) != 0) {
-        lock.release();
-        if (why.error != EWOULDBLOCK) return -1;
-        // Another save puts files into one of them: this one waits for its end, holding nothing
-        // meanwhile (it never holds that save up with the lock of its own file), then takes the
-        // lock of its file again (refused when a save of the file itself began meanwhile).
-        save_lock waited;
-        if (hold_folders(folders, waited, true, file, why) != 0 || lock_save(first_target, lock, why) != 0) return -1;
-        lock.take_folders_of(waited);
-    }
-    if (settle_journal(first_target, lock, true, why) != 0) {
-        let_go();
-        return -1;
-    }
     // The save's own files lie beside the file the user named (for a link, beside the file it
     // names); what saves of an earlier version left beside the link goes too.
     const std::string name = name_of(file);
     std::string blocked =
-        sweep(folder_of(file), [&](std::string_view n) { return n == name || is_target(n); }, lock.file());
+        sweep(folder_of(file), [&](std::string_view n) { return n == name || is_target(n); }, locks.file_lock_path());
     if (folder_of(file) != folder_of(first_target)) {
-        const std::string beside = sweep(folder_of(first_target), is_target, lock.file());
+        const std::string beside = sweep(folder_of(first_target), is_target, locks.file_lock_path());
         if (blocked.empty()) blocked = beside;
     }
     if (blocked.empty()) return 0;
-    let_go();
     const int error = in_the_way(blocked);
     why = in_the_way_failure(file_step::remove, blocked, error ? error : EEXIST, true);
     return -1;

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +59,20 @@ bool sync_runs(file_step step, const std::string &path, bool &refused) {
 // Opens `path` (a folder with O_DIRECTORY in `flags`) and runs `sync` on it: false (the failure
 // kept as `step`, errno saying why) when either fails.
 bool synced_through(const std::string &path, int flags, int (*sync)(int), file_step step) {
-    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    std::string opened = path.empty() ? "." : path;
+    int fd = ::open(opened.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    // A folder this process may not read (one the user may write into but not list, mode 0333)
+    // cannot be opened to sync its entries: the file system it lies on is synced whole, through
+    // the nearest folder above it there that it may read.
+    struct stat folder, above;
+    if (fd < 0 && errno == EACCES && (flags & O_DIRECTORY) && ::stat(opened.c_str(), &folder) == 0) {
+        for (int up = 0; fd < 0 && up < 32 && ::stat((opened += "/..").c_str(), &above) == 0 &&
+                         above.st_dev == folder.st_dev && above.st_ino != folder.st_ino;
+             ++up, folder.st_ino = above.st_ino)
+            fd = ::open(opened.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+        if (fd >= 0) sync = ::syncfs;
+        else errno = EACCES;
+    }
     if (fd < 0) return failed(step, path);
     const bool synced = sync(fd) == 0;
     const int error = errno;
@@ -218,11 +230,14 @@ bool sync_file_system(const std::string &folder, const std::vector<std::string> 
     return synced_through(folder, O_DIRECTORY, ::syncfs, file_step::sync_folder);
 }
 
-bool lock_file(int fd, const std::string &path, bool wait) {
+bool lock_file(int fd, const std::string &path) {
     if (!allowed(file_step::lock, path)) return false;
-    while (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0)
-        if (errno != EINTR) return failed(file_step::lock, path);
-    return true;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+    if (errno == EAGAIN || errno == EACCES) errno = EWOULDBLOCK;
+    return failed(file_step::lock, path);
 }
 
 bool make_temporary_folder(std::string &pattern) {
@@ -247,34 +262,22 @@ bool remove_folder(const std::string &path) {
 
 bool list_folder(const std::string &folder, std::vector<folder_entry> &entries) {
     entries.clear();
-    if (!allowed(file_step::list_folder, folder)) return false;
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir) return failed(file_step::list_folder, folder);
-    errno = 0;
-    while (const dirent *e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") {
-            const std::string path = folder + "/" + name;
-            // The kind the folder tells of its entry, looked up only where it tells none.
-            struct stat st {};
-            bool known = true;
-            if (e->d_type == DT_UNKNOWN) known = ::lstat(path.c_str(), &st) == 0;
-            else st.st_mode = DTTOIF(e->d_type);
-            folder_entry entry{name, known && S_ISDIR(st.st_mode), false};
-            if (known && S_ISLNK(st.st_mode)) {
-                struct stat target {};
-                entry.links_to_folder = ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
-            }
-            entries.push_back(std::move(entry));
+    const bool listed = read_folder(folder, [&](std::string_view name, unsigned char kind) {
+        const std::string path = folder + "/" + std::string(name);
+        // The kind the folder tells of its entry, looked up only where it tells none.
+        struct stat st {};
+        bool known = true;
+        if (kind == DT_UNKNOWN) known = ::lstat(path.c_str(), &st) == 0;
+        else st.st_mode = DTTOIF(kind);
+        folder_entry entry{std::string(name), known && S_ISDIR(st.st_mode), false};
+        if (known && S_ISLNK(st.st_mode)) {
+            struct stat target {};
+            entry.links_to_folder = ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
         }
-        errno = 0;
-    }
-    const int error = errno;  // readdir's own failure, told from the end of the folder
-    ::closedir(dir);
-    if (error == 0) return true;
-    entries.clear();
-    errno = error;
-    return failed(file_step::list_folder, folder);
+        entries.push_back(std::move(entry));
+    });
+    if (!listed) entries.clear();
+    return listed;
 }
 
 bool read_folder(const std::string &folder, const std::function<void(std::string_view name, unsigned char kind)> &each) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <set>
 #include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -165,16 +165,7 @@ void files_beside::drop() {
     remove_files(straight_);
     remove_temporaries(pieces_);
     remove_temporaries(added_);
-    let_go();
-}
-
-void files_beside::let_go() {
     prepared_ = false;
-    if (!options_.held) return lock_.release();
-    // A lent lock goes back to its owner, without the folders taken for the put.
-    lock_.release_folders();
-    *options_.held = std::move(lock_);
-    options_.held = nullptr;
 }
 
 int files_beside::failed(const fr::failure &why, put_stage stage) {
@@ -183,11 +174,9 @@ int files_beside::failed(const fr::failure &why, put_stage stage) {
     return -1;
 }
 
-int files_beside::write(const std::vector<file_to_put> &files, const put_options &options, fr::failure &why) {
-    if (!prepared_) {
-        options_ = options;
-        options_.held = nullptr;  // (till the lent lock is taken over)
-    }
+int files_beside::write(const std::vector<file_to_put> &files, const put_options &options, const save_locks &locks,
+                        fr::failure &why) {
+    if (!prepared_) options_ = options;
     if (files.empty()) return 0;
     if (!prepared_ && (!pieces_.empty() || !straight_.empty() || (options.how == placing::only_new && files.size() > 1)))
         return failed({file_step::create, files.front().target, EINVAL}, put_stage::prepare);
@@ -202,26 +191,14 @@ int files_beside::write(const std::vector<file_to_put> &files, const put_options
     auto is_target = [&](std::string_view n) {
         return std::any_of(targets.begin(), targets.end(), [&](const std::string &t) { return fr::name_of(t) == n; });
     };
-    if (prepared_) {
-        // Their folders, in path order (each with its first file, which a failure names), held and swept.
-        std::map<std::string, std::string> folders;
-        for (const std::string &t : targets) folders.emplace(fr::folder_of(t), t);
-        for (const auto &[folder, file] : folders) {
-            if (lock_.hold_folder(folder.empty() ? "." : folder, true, file, why) != 0) {
-                let_go();
+    if (user_file) {
+        // Each folder once, one the save's locks hold; after a prepare, swept.
+        std::set<std::string> folders;
+        for (const std::string &t : targets) folders.insert(fr::folder_of(t));
+        for (const std::string &folder : folders)
+            if ((prepared_ ? fr::remove_leftovers(folder, is_target, locks, why) : locks.covers(folder, why)) != 0)
                 return failed(why, put_stage::prepare);
-            }
-            fr::remove_leftovers(folder, is_target);
-        }
-    } else if (user_file) {
-        if (options.held && options.held->guards(targets.front())) {
-            lock_ = std::move(*options.held);
-            options_.held = options.held;
-        }
-        if (fr::prepare(targets.front(), is_target, lock_, why) != 0) {
-            let_go();
-            return failed(why, put_stage::prepare);
-        }
+        if (!prepared_ && fr::prepare(targets.front(), is_target, locks, why) != 0) return failed(why, put_stage::prepare);
     }
     put_stage stage = put_stage::prepare;
     const bool straight = !user_file && options_.straight && options_.how == placing::replace;
@@ -244,7 +221,6 @@ int files_beside::write(const std::vector<file_to_put> &files, const put_options
                              pattern, written, why, stage)) {
             remove_files(straight_);
             remove_temporaries(pieces_);
-            let_go();
             return failed(why, stage);
         }
         pieces_.push_back(written);
@@ -258,9 +234,9 @@ void files_beside::add(std::vector<fr::piece> written) {
 }
 
 int files_beside::prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
-                          fr::failure &why) {
+                          const save_locks &locks, fr::failure &why) {
     options_ = {};
-    if (fr::prepare(first_target, is_target, lock_, why) != 0) return failed(why, put_stage::prepare);
+    if (fr::prepare(first_target, is_target, locks, why) != 0) return failed(why, put_stage::prepare);
     prepared_ = true;
     return 0;
 }
@@ -280,18 +256,16 @@ bool files_beside::finish(int fd, fr::failure &why) {
     return false;
 }
 
-int files_beside::put(fr::failure &why) {
+int files_beside::put(const save_locks &locks, fr::failure &why) {
     std::vector<fr::piece> all = std::move(pieces_);
     all.insert(all.end(), added_.begin(), added_.end());
     pieces_.clear();
     added_.clear();
+    prepared_ = false;
     // Those written straight are in place; they go again when another file of theirs fails.
     std::vector<std::string> straight = std::move(straight_);
     straight_.clear();
-    if (all.empty()) {
-        let_go();
-        return 0;
-    }
+    if (all.empty()) return 0;
     const bool own_folder = options_.guard != guarding::user_file;
     int result = 0;
     if (options_.how == placing::only_new) {
@@ -299,8 +273,8 @@ int files_beside::put(fr::failure &why) {
         // (One added to it never goes in under only_new.)
         for (std::size_t i = 1; i < all.size(); ++i) ::unlink(all[i].temporary.c_str());
     } else if (!own_folder) {
-        // The replace removes the temporary files that do not go in; the lock goes below.
-        result = fr::replace(all, lock_, why);
+        // The replace removes the temporary files that do not go in.
+        result = fr::replace(all, locks, why);
     } else {
         for (std::size_t i = 0; i < all.size() && result == 0; ++i)
             if (!rename_file(all[i].temporary, all[i].target)) {
@@ -309,30 +283,46 @@ int files_beside::put(fr::failure &why) {
                 for (std::size_t j = i; j < all.size(); ++j) ::unlink(all[j].temporary.c_str());
             }
     }
-    let_go();
     if (result < 0) remove_files(straight);
     return result < 0 ? failed(why, put_stage::place) : result;
 }
 
-std::vector<fr::piece> files_beside::hand_on(fr::save_lock &folders) {
+std::vector<fr::piece> files_beside::hand_on() {
     std::vector<fr::piece> written = std::move(pieces_);
     pieces_.clear();
     for (const std::string &f : straight_) written.push_back({f, f});
     straight_.clear();
-    folders.take_folders_of(lock_);
-    let_go();
+    prepared_ = false;
     return written;
 }
 
-int put_files(const std::vector<file_to_put> &files, const put_options &options, fr::failure &why, put_stage *stage) {
+save_locks locks_of(const std::vector<file_to_put> &files, const put_options &options) {
+    if (files.empty()) return save_locks();
+    const std::string &first = files.front().target;
+    std::vector<std::string> folders;
+    for (const file_to_put &f : files)
+        folders.push_back(fr::folder_of(options.named ? fr::member_path(first, f.target) : f.target));
+    return save_locks(first, std::move(folders));
+}
+
+int put_files(const std::vector<file_to_put> &files, const put_options &options, const save_locks &locks,
+              fr::failure &why, put_stage *stage) {
     files_beside waiting;
-    int result = waiting.write(files, options, why);
-    if (result == 0) result = waiting.put(why);
+    int result = waiting.write(files, options, locks, why);
+    if (result == 0) result = waiting.put(locks, why);
     if (stage) *stage = waiting.stage();
     return result;
 }
 
-bool replace_file_with(const std::string &path, std::string_view bytes, fr::failure &why, fr::save_lock *held) {
+int put_files(const std::vector<file_to_put> &files, const put_options &options, fr::failure &why, put_stage *stage) {
+    const bool user_file = options.guard == guarding::user_file;
+    save_locks locks = user_file ? locks_of(files, options) : save_locks();
+    if (!user_file || locks.take(why) == 0) return put_files(files, options, locks, why, stage);
+    if (stage) *stage = put_stage::prepare;
+    return -1;
+}
+
+bool replace_file_with(const std::string &path, std::string_view bytes, const save_locks &locks, fr::failure &why) {
     const std::string file = file_named_by(path);
     if (const int refused = replace_refusal(file)) {
         why = file_replace::shared::refusal_failure(path, refused);
@@ -341,7 +331,7 @@ bool replace_file_with(const std::string &path, std::string_view bytes, fr::fail
     const file_writer write = [&](int fd, const std::string &temporary) {
         return write_bytes(fd, bytes.data(), bytes.size(), temporary) ? 0 : errno;
     };
-    const bool written = put_files({{path, write}}, {.held = held}, why) == 0;
+    const bool written = put_files({{path, write}}, {}, locks, why) == 0;
     // The caller knows the file by the name it gave: a step on the file or on its temporary file
     // is said of that name. Other names (a folder in the way of an aside copy, a folder that
     // would not sync) are said as they are.
@@ -350,6 +340,16 @@ bool replace_file_with(const std::string &path, std::string_view bytes, fr::fail
         why.file.clear();
     }
     return written;
+}
+
+bool replace_file_with(const std::string &path, std::string_view bytes, fr::failure &why) {
+    // (A file that may not be replaced is refused before any lock is taken.)
+    save_locks locks = locks_of({{path, nullptr}}, {});
+    if (const int refused = replace_refusal(file_named_by(path))) {
+        why = file_replace::shared::refusal_failure(path, refused);
+        return false;
+    }
+    return locks.take(why) == 0 && replace_file_with(path, bytes, locks, why);
 }
 
 }  // namespace vxp

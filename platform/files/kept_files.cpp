@@ -7,7 +7,7 @@
 
 namespace vxp {
 
-void settle_kept_file(const std::string &path, const file_replace::save_lock *held) {
+void settle_kept_file(const std::string &path, const save_locks *locks) {
     static std::mutex settling;
     static std::set<std::string> settled;
     if (path.empty()) return;
@@ -15,7 +15,8 @@ void settle_kept_file(const std::string &path, const file_replace::save_lock *he
     const std::lock_guard<std::mutex> guard(settling);
     if (!settled.insert(path).second) return;
     file_replace::failure ignored;
-    file_replace::settle_interrupted(path, ignored, held);
+    if (locks) file_replace::settle_interrupted(path, *locks, ignored);
+    else file_replace::settle_interrupted(path, ignored);
 }
 
 }  // namespace vxp

@@ -315,4 +315,12 @@ reached file_of(const entry &e, const std::string &journal_folder, const std::st
     return plain ? reached::file : reached::taken;
 }
 
+std::string held_folder_of(const std::vector<entry> &entries, const std::vector<std::string> &files,
+                           const std::string &path) {
+    const std::string folder = folder_of(path);
+    for (std::size_t i = 0; i < entries.size() && i < files.size(); ++i)
+        if (entries[i].folder && files[i] == folder) return folder_of(folder);
+    return folder;
+}
+
 }  // namespace vxp::file_replace::journal

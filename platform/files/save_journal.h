@@ -112,5 +112,10 @@ enum class reached {
 };
 // The path of an entry's file.
 reached file_of(const entry &e, const std::string &journal_folder, const std::string &named_folder, std::string &path);
+// The folder whose lock guards a step of a settle on `path`, a file of the set (`files`: the paths
+// of all its entries, in their order, as file_of gives them): its folder; for a folder the set put
+// in whole and a file inside it, the folder that one lies in (it went in, whole, under that lock).
+std::string held_folder_of(const std::vector<entry> &entries, const std::vector<std::string> &files,
+                           const std::string &path);
 
 }  // namespace vxp::file_replace::journal

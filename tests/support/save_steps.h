@@ -28,6 +28,8 @@ struct save_steps_plan {
     int error = 0;
     bool no_links = false;
     int paused = -1, resume = -1;  // the pipe ends of a pause
+    // Shown every counted step, before it runs (a test that watches a save in another process).
+    std::function<void(vxp::file_step step, const std::string &path)> watch;
     std::vector<std::pair<vxp::file_step, std::string>> seen;
     std::string failed;  // the step failed and its file's name ("rename .vxsave~w.001.new-..."), for messages
     bool held = false;   // (the failure and the pause happen once)
@@ -42,6 +44,7 @@ struct save_steps_plan {
         if (step == vxp::file_step::list_folder) return 0;
         const int index = static_cast<int>(seen.size());
         seen.emplace_back(step, path);
+        if (watch) watch(step, path);
         if (index == kill_at || (kill_when && kill_when(step, path))) ::_exit(0);
         if (!held && (index == pause_at || (pause_when && pause_when(step, path)))) {
             held = true;

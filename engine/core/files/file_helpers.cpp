@@ -51,15 +51,16 @@ const char *words_for(vxp::put_stage stage, const vxp::file_replace::failure &wh
 }
 
 // Puts the files in place through the platform's writer (vxp::files_beside), the first target as the
-// user named it and the others beside the file it names. The files of the engine's scratch folder
-// are never the user's data (they are read and removed by the engine itself): they go in without
-// the save's lock and without a sync; so do the files of a folder of the caller's own (`own_folder`,
-// see save_memories_to_own_folder), a file new there written straight under its name. 0 when the
-// files are in place; 1 when `only_new` found a file of that name there (it stays, and nothing was
-// written); -1 (reported, naming the file and the reason; errno set) with every target as it was.
-// `with`: files written beside their targets before (their targets as given), put in place with
-// the files as one set; their temporary files are gone however it ends.
-int put_in_place(const std::vector<vxp::file_to_put> &files, vxp::placing how,
+// user named it and the others beside the file it names, under `locks` (the save's that holds them)
+// or, where none are given, under the locks of a save of their own, taken first. The files of the
+// engine's scratch folder are never the user's data (they are read and removed by the engine
+// itself): they go in without locks and without a sync; so do the files of a folder of the
+// caller's own (`own_folder`, see save_memories_to_own_folder), a file new there written straight
+// under its name. 0 when the files are in place; 1 when `only_new` found a file of that name there
+// (it stays, and nothing was written); -1 (reported, naming the file and the reason; errno set)
+// with every target as it was. `with`: files written beside their targets before (their targets as
+// given), put in place with the files as one set; their temporary files are gone however it ends.
+int put_in_place(const std::vector<vxp::file_to_put> &files, vxp::placing how, const vxp::save_locks *locks,
                  std::vector<vxp::file_replace::piece> with = {}, bool own_folder = false) {
     vxp::put_options options;
     options.how = how;
@@ -69,21 +70,28 @@ int put_in_place(const std::vector<vxp::file_to_put> &files, vxp::placing how,
     } else if (with.empty() && std::all_of(files.begin(), files.end(), [](const vxp::file_to_put &f) { return in_scratch_folder(f.target); })) {
         options.guard = vxp::guarding::own_folder;
     }
+    vxp::save_locks own;  // (let go after the files below are gone)
     vxp::files_beside waiting;
     waiting.add(std::move(with));
     vxp::file_replace::failure why;
-    int result = waiting.write(files, options, why);
-    if (result == 0) result = waiting.put(why);
+    if (!locks && options.guard == vxp::guarding::user_file) {
+        own = vxp::locks_of(files, options);
+        if (own.take(why) != 0) return failed("", why);
+        locks = &own;
+    }
+    int result = waiting.write(files, options, locks ? *locks : own, why);
+    if (result == 0) result = waiting.put(locks ? *locks : own, why);
     if (result < 0) return failed(words_for(waiting.stage(), why, options.guard != vxp::guarding::user_file), why);
     if (result == 0 && load_listings::current())
         for (const vxp::file_to_put &f : files) load_listings::current()->made(f.target);
     return result;
 }
 
-// A writer of the bytes given.
-vxp::file_writer bytes_of(const void *bytes, std::size_t size) {
-    return [bytes, size](int fd, const std::string &temporary) {
-        return vxp::write_bytes(fd, bytes, size, temporary) ? 0 : errno;
+// A writer of the bytes given; `written`, where given, gets the file as written.
+vxp::file_writer bytes_of(const void *bytes, std::size_t size, struct stat *written = nullptr) {
+    return [bytes, size, written](int fd, const std::string &temporary) {
+        if (!vxp::write_bytes(fd, bytes, size, temporary)) return errno;
+        return written && ::fstat(fd, written) != 0 ? errno : 0;
     };
 }
 
@@ -93,7 +101,7 @@ bool puts_of(const std::vector<memory_to_file> &files, bool resolved, std::vecto
     for (const memory_to_file &f : files) {
         if (!f.path || !*f.path || (!f.bytes && f.size)) return false;
         const std::string path = native_path(f.path);
-        puts.push_back({resolved ? vxp::file_replace::resolved_target(path) : path, bytes_of(f.bytes, f.size)});
+        puts.push_back({resolved ? vxp::file_replace::resolved_target(path) : path, bytes_of(f.bytes, f.size, f.written)});
     }
     return true;
 }
@@ -156,7 +164,7 @@ int mem2file(std::FILE *file, const void *buffer, std::size_t size) {
 
 int save_memory_to_new_file(const char *path, const void *buffer, std::size_t size) {
     if (!path || !*path || (!buffer && size)) return -1;
-    return put_in_place({{native_path(path), bytes_of(buffer, size)}}, vxp::placing::only_new);
+    return put_in_place({{native_path(path), bytes_of(buffer, size)}}, vxp::placing::only_new, nullptr);
 }
 
 int save_side_file(const char *path, const void *buffer, std::size_t size, bool only_new, bool synced) {
@@ -169,11 +177,18 @@ int save_side_file_with(const char *path, const vxp::file_writer &write, bool on
     const std::string target = native_path(path);
     // The scratch folder is the engine's own: nothing there is the user's.
     if (in_scratch_folder(target))
-        return put_in_place({{target, write}}, only_new ? vxp::placing::only_new : vxp::placing::replace);
+        return put_in_place({{target, write}}, only_new ? vxp::placing::only_new : vxp::placing::replace, nullptr);
     const std::string folder = vxp::file_replace::folder_of(target);
     load_listings *load = load_listings::current();
-    if (!load || load->first_side_file_in(folder))
-        vxp::file_replace::remove_leftovers(folder, [&](std::string_view name) { return side_file_name(folder, name); });
+    if (!load || load->first_side_file_in(folder)) {
+        // Under the folder's lock, or not at all while a save puts files there (of this process,
+        // a save writing a picture's filter file, or another).
+        vxp::save_locks locks(std::string(), {folder});
+        vxp::file_replace::failure busy;
+        if (locks.take(vxp::save_locks::clock::now(), busy) == 0)
+            vxp::file_replace::remove_leftovers(folder, [&](std::string_view name) { return side_file_name(folder, name); },
+                                                locks, busy);
+    }
     vxp::put_options options;
     options.how = only_new ? vxp::placing::only_new : vxp::placing::replace;
     options.guard = vxp::guarding::own_folder;
@@ -189,13 +204,19 @@ int save_side_file_with(const char *path, const vxp::file_writer &write, bool on
 int save_memories_to_files(const std::vector<memory_to_file> &files) {
     std::vector<vxp::file_to_put> puts;
     if (!puts_of(files, true, puts)) return -1;
-    return puts.empty() ? 0 : put_in_place(puts, vxp::placing::replace);
+    return puts.empty() ? 0 : put_in_place(puts, vxp::placing::replace, nullptr);
+}
+
+int save_memories_to_files(const std::vector<memory_to_file> &files, const vxp::save_locks &locks) {
+    std::vector<vxp::file_to_put> puts;
+    if (!puts_of(files, true, puts)) return -1;
+    return puts.empty() ? 0 : put_in_place(puts, vxp::placing::replace, &locks);
 }
 
 int save_memories_to_own_folder(const std::vector<memory_to_file> &files) {
     std::vector<vxp::file_to_put> puts;
     if (!puts_of(files, false, puts)) return -1;
-    return puts.empty() ? 0 : put_in_place(puts, vxp::placing::replace, {}, true);
+    return puts.empty() ? 0 : put_in_place(puts, vxp::placing::replace, nullptr, {}, true);
 }
 
 int write_memories_beside(const std::vector<memory_to_file> &files, made_files &made) {
@@ -206,12 +227,10 @@ int write_memories_beside(const std::vector<memory_to_file> &files, made_files &
     options.named = false;
     vxp::files_beside waiting;
     vxp::file_replace::failure why;
-    if (waiting.write(puts, options, why) != 0) return failed(words_for(waiting.stage(), why, false), why);
-    // The pair's folder stays locked, by `made`, until the pair goes in with the world file or is
-    // removed: another save into that folder would sweep its temporary files as leftovers.
-    vxp::file_replace::save_lock folders;
-    for (const vxp::file_replace::piece &p : waiting.hand_on(folders)) made.add_replacement(p);
-    made.hold_folders_of(folders);
+    if (waiting.write(puts, options, made.locks(), why) != 0) return failed(words_for(waiting.stage(), why, false), why);
+    // The pair's folder stays locked, by the save's locks, until the pair goes in with the world
+    // file or is removed: another save into that folder would sweep its temporary files as leftovers.
+    for (const vxp::file_replace::piece &p : waiting.hand_on()) made.add_replacement(p);
     return 0;
 }
 
@@ -221,12 +240,18 @@ int save_memory_to_file_with(const char *path, const void *buffer, std::size_t s
         for (const vxp::file_replace::piece &p : replacements) ::unlink(p.temporary.c_str());
         return -1;
     }
-    return put_in_place({{native_path(path), bytes_of(buffer, size)}}, vxp::placing::replace, std::move(replacements));
+    return put_in_place({{native_path(path), bytes_of(buffer, size)}}, vxp::placing::replace, &with.locks(),
+                        std::move(replacements));
 }
 
 int save_memory_to_file(const char *path, const void *buffer, std::size_t size) {
     if (!path || !*path || (!buffer && size)) return -1;
-    return put_in_place({{native_path(path), bytes_of(buffer, size)}}, vxp::placing::replace);
+    return put_in_place({{native_path(path), bytes_of(buffer, size)}}, vxp::placing::replace, nullptr);
+}
+
+int save_memory_to_file(const char *path, const void *buffer, std::size_t size, const vxp::save_locks &locks) {
+    if (!path || !*path || (!buffer && size)) return -1;
+    return put_in_place({{native_path(path), bytes_of(buffer, size)}}, vxp::placing::replace, &locks);
 }
 
 int load_file_to_memory(const char *path, char **buffer, std::size_t *size) {
@@ -302,22 +327,20 @@ int j_delete_file(const char *path) {
     return 0;
 }
 
-int j_move_file(const char *from, const char *to) {
-    if (!from || !to) return -1;
-    std::string target = native_path(to);
-    struct stat st;
-    if (::lstat(target.c_str(), &st) == 0) return -1;  // a move never replaces another file
-    if (!vxp::rename_file(native_path(from), target)) return -1;
-    if (load_listings *load = load_listings::current()) load->removed(from), load->made(target);
-    return 0;
-}
+namespace {
 
-int j_copy_file(const char *from, const char *to) {
+int copy_file(const char *from, const char *to, const vxp::save_locks *locks) {
     if (!from || !to) return -1;
     const std::string source = native_path(from);
     if (!is_regular(source)) return -1;
-    return put_in_place({{native_path(to), vxp::copy_of(vxp::file_named_by(source))}}, vxp::placing::replace);
+    return put_in_place({{native_path(to), vxp::copy_of(vxp::file_named_by(source))}}, vxp::placing::replace, locks);
 }
+
+}  // namespace
+
+int j_copy_file(const char *from, const char *to) { return copy_file(from, to, nullptr); }
+
+int j_copy_file(const char *from, const char *to, const vxp::save_locks &locks) { return copy_file(from, to, &locks); }
 
 int j_create_directory(const char *path) {
     if (!path || !*path) return -1;

@@ -10,12 +10,7 @@ void made_files::add_file(const std::string &path) {
                      static_cast<unsigned long long>(st.st_ino)});
 }
 
-made_files::~made_files() {
-    remove_replacements();
-    folders_.release();
-}
-
-void made_files::hold_folders_of(vxp::file_replace::save_lock &folders) { folders_.take_folders_of(folders); }
+made_files::~made_files() { remove_replacements(); }
 
 void made_files::add_replacement(const vxp::file_replace::piece &replacement) { replacements_.push_back(replacement); }
 
@@ -30,12 +25,20 @@ void made_files::remove_replacements() {
     replacements_.clear();
 }
 
-void made_files::add_folder(const std::string &path) { made_.push_back({path, true, 0, 0}); }
+void made_files::add_folder(const std::string &path) {
+    made_.push_back({path, true, 0, 0});
+    // (Without it the folder stays under its parent's lock alone.)
+    vxp::step_failure ignored;
+    locks_.made_folder(path, ignored);
+}
 
 void made_files::take_back() {
     remove_replacements();
+    vxp::step_failure outside;
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+        if (locks_.covers(vxp::file_replace::folder_of(it->path), outside) != 0) continue;
         if (it->folder) {
+            locks_.unmake_folder(it->path);
             ::rmdir(it->path.c_str());  // fails, as it should, when anything else is in it
             continue;
         }
@@ -46,11 +49,9 @@ void made_files::take_back() {
             ::unlink(it->path.c_str());
     }
     made_.clear();
-    folders_.release();
 }
 
 void made_files::keep() {
     made_.clear();
     remove_replacements();
-    folders_.release();
 }

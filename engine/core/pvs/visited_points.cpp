@@ -74,14 +74,15 @@ int pvs_init_visited_points_file() {
     namespace fr = vxp::file_replace;
     const std::string name = fr::name_of(target);
     fr::failure why;
+    auto locks = std::make_unique<vxp::save_locks>(target, std::vector<std::string>());
     auto recording = std::make_unique<vxp::files_beside>();
     fr::piece opened;
     int fd = -1;
-    if (recording->prepare(target, [&](std::string_view n) { return n == name; }, why) == 0) {
+    if (locks->take(why) == 0 && recording->prepare(target, [&](std::string_view n) { return n == name; }, *locks, why) == 0) {
         // The recording lasts as long as the game: its folder's lock goes now, for the saves of
         // other files there (its one temporary file is kept by the lock of its own file), and the
         // put at its close takes it again.
-        recording->let_folders_go();
+        locks->release_folders();
         fd = recording->open(target, opened, why);
     }
     if (fd < 0) {
@@ -91,6 +92,7 @@ int pvs_init_visited_points_file() {
     speed_database.visited_points_fd = fd;
     speed_database.visited_points_write_error = 0;
     speed_database.visited_points = std::move(recording);
+    speed_database.visited_points_locks = std::move(locks);
     speed_database.visited_points_temporary = j_strdup(opened.temporary.c_str());
     speed_database.visited_points_path = j_strdup(target.c_str());
     write_line("Visited points\r\n\r\nSTART:\r\n");
@@ -108,9 +110,10 @@ void pvs_close_visited_points_file() {
         bool saved = !why.error && db.visited_points->finish(db.visited_points_fd, why);
         if (db.visited_points_write_error) ::close(db.visited_points_fd);
         db.visited_points_fd = -1;
-        if (saved) saved = db.visited_points->put(why) == 0;
-        // A recording not put in place goes, and so does the lock of its file's save.
+        if (saved) saved = db.visited_points_locks->take(why) == 0 && db.visited_points->put(*db.visited_points_locks, why) == 0;
+        // A recording not put in place goes, and so do the locks of its file's save.
         db.visited_points.reset();
+        db.visited_points_locks.reset();
         if (!saved) {
             reportf("pvs_close_visited_points_file: the visited points could not be saved\n");
             reportf("pvs_close_visited_points_file: %s\n", fr::failure_text(why).c_str());

@@ -4,14 +4,16 @@
 #include <memory>
 
 #include "vxplatform/file_write.h"
+#include "vxplatform/save_locks.h"
 
 struct speed_database_record {
     // The recording goes to a temporary file beside the world (open as `visited_points_fd`), the one
     // file of a set of the platform's writer put in place of the visited points file when the
-    // recording closes (both paths engine-owned); the set holds the lock of that file's save
-    // meanwhile.
+    // recording closes (both paths engine-owned), under the locks of that file's save, which keep
+    // the lock of the file meanwhile and let its folder's go until the put.
     int visited_points_fd = -1;
     std::unique_ptr<vxp::files_beside> visited_points;
+    std::unique_ptr<vxp::save_locks> visited_points_locks;
     int visited_points_write_error = 0;  // the errno of a write that failed: the recording is not put in place
     char *visited_points_temporary = nullptr;
     char *visited_points_path = nullptr;

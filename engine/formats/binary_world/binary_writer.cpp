@@ -417,7 +417,8 @@ int build_binary_world(const char *title, group *g, int flags, std::vector<std::
     return w.build(out);
 }
 
-int engine_save_binary_world(const char *path, group *g, int flags, pictures_for_placing *placing) {
+int engine_save_binary_world(const char *path, group *g, int flags, vxp::save_locks &locks,
+                             pictures_for_placing *placing) {
     if (!path) return -1;
     char title[1024];
     str_get_file_name_without_extension(title, sizeof title, path);
@@ -428,13 +429,13 @@ int engine_save_binary_world(const char *path, group *g, int flags, pictures_for
     // The pictures go before the world file, which then names only pictures that are there; those
     // this save made go again when the world file fails, and those that replace older ones go in
     // with it.
-    made_files pictures;
+    made_files pictures(locks);
     if (flags & (0x4 | 0x8 | 0x10 | 0x200)) {
         std::string without(path);
         const std::size_t dot = without.find_last_of('.');
         const std::size_t slash = without.find_last_of("\\/");
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) without.resize(dot);
-        if (engine_save_used_bitmaps(g, without.c_str(), flags, 1, &pictures, placing) != 0) return -1;
+        if (engine_save_used_bitmaps(g, without.c_str(), flags, 1, pictures, placing) != 0) return -1;
     }
     if (save_memory_to_file_with(path, bytes.data(), bytes.size(), pictures) != 0) {
         pictures.take_back();

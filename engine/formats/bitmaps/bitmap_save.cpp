@@ -9,11 +9,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "core/bsp/walk.h"
 #include "core/files/file_helpers.h"
 #include "core/files/find_file.h"
+#include "vxplatform/file_steps.h"
 #include "core/groups/group.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
@@ -179,6 +181,15 @@ std::string placed_pictures_folder(const std::string &placed_as, bool into_bitma
     return real_folder_path(*placed ? std::string(placed) + "/bitmaps" : "bitmaps");
 }
 
+// The folder a world's pictures go into: the world's (`path`'s), or its "bitmaps" sub-folder.
+std::string pictures_folder(const char *path, int into_bitmaps_folder) {
+    char directory[longest_path] = "";
+    if (path) str_get_directory(directory, sizeof directory, path);
+    const std::string folder = directory;
+    if (!into_bitmaps_folder) return folder;
+    return folder.empty() ? "bitmaps" : folder + "/bitmaps";
+}
+
 // The file of those of `kinds` that a load reads: the BMP where there is one (a JPEG beats it only
 // when strictly newer), else the JPEG, else the .jbm.
 const char *kind_read(int kinds) { return (kinds & SAVE_BMP) ? ".bmp" : (kinds & SAVE_JPEG) ? ".jpg" : ".jbm"; }
@@ -305,9 +316,15 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         now_there(path);
         if (r.made) r.made->add_file(path);
     };
-    // A save for placing writes into a folder of its own.
-    auto into_own_folder = [](const std::string &path, const void *bytes, std::size_t size) {
-        return save_memories_to_own_folder({{path.c_str(), bytes, size}});
+    // A save for placing writes into a folder of its own, and keeps the file a load reads as it
+    // was written; any other is a save of its own, or one of the world's save.
+    auto into_own_folder = [&](const std::string &path, const void *bytes, std::size_t size, const char *kind) {
+        const bool read = std::strcmp(kind_read(flags), kind) == 0;
+        return save_memories_to_own_folder({{path.c_str(), bytes, size, read ? &r.placed_file : nullptr}});
+    };
+    auto save_file = [&](const std::string &path, const void *bytes, std::size_t size) {
+        return r.made ? save_memory_to_file(path.c_str(), bytes, size, r.made->locks())
+                      : save_memory_to_file(path.c_str(), bytes, size);
     };
     auto write_jpeg = [&] {
         // The JPEG is made from the bitmap itself, never from a .bmp of that name that was there.
@@ -318,7 +335,7 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
             unsigned long size = 0;
             unsigned char *jpeg = jpeg_encode_winbmp(picture, &size);
             const bool written =
-                jpeg && (r.for_placing ? into_own_folder(path, jpeg, size) : save_memory_to_file(path.c_str(), jpeg, size)) == 0;
+                jpeg && (r.for_placing ? into_own_folder(path, jpeg, size, ".jpg") : save_file(path, jpeg, size)) == 0;
             j_free(jpeg);
             if (!written) {
                 reportf("engine_save_bitmaps: failed converting bmp to jpg ");
@@ -350,7 +367,7 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         const std::size_t size = static_cast<std::size_t>(winbmp_get_file_size(picture));
         if (taken(path)) {
             ++r.kept;
-        } else if ((r.for_placing ? into_own_folder(path, picture, size) : winbmp_write_file(path.c_str(), picture)) != 0) {
+        } else if ((r.for_placing ? into_own_folder(path, picture, size, ".bmp") : save_file(path, picture, size)) != 0) {
             reportf("engine_save_bitmaps: failed converting jbm to bmp\n");
             return fail(path);
         } else {
@@ -372,12 +389,17 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         std::vector<unsigned char> jbm_bytes, clr_bytes;
         if (!jbm_file_bytes(f.pixels, f.width, f.height, f.rgb, f.count, jbm_bytes, clr_bytes)) return fail(jbm, false);
         // The pair goes in together: a picture never keeps its old palette with new pixels.
-        const std::vector<memory_to_file> pair{{jbm.c_str(), jbm_bytes.data(), jbm_bytes.size()},
-                                               {clr.c_str(), clr_bytes.data(), clr_bytes.size()}};
+        const std::vector<memory_to_file> pair{
+            {jbm.c_str(), jbm_bytes.data(), jbm_bytes.size(),
+             r.for_placing && std::strcmp(kind_read(flags), ".jbm") == 0 ? &r.placed_file : nullptr},
+            {clr.c_str(), clr_bytes.data(), clr_bytes.size()}};
         if (with_main_file) {
             if (write_memories_beside(pair, *r.made) != 0) return fail(jbm);
         } else {
-            if ((r.for_placing ? save_memories_to_own_folder(pair) : save_memories_to_files(pair)) != 0) return fail(jbm);
+            const int saved = r.for_placing ? save_memories_to_own_folder(pair)
+                              : r.made      ? save_memories_to_files(pair, r.made->locks())
+                                            : save_memories_to_files(pair);
+            if (saved != 0) return fail(jbm);
             if (r.made && new_jbm) r.made->add_file(jbm);
             if (r.made && new_clr) r.made->add_file(clr);
         }
@@ -389,15 +411,10 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
     return 0;
 }
 
-int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder, made_files *made,
+int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder, made_files &files,
                              pictures_for_placing *placing) {
-    made_files own;
-    made_files &files = made ? *made : own;
-    char directory[longest_path] = "";
-    if (path) str_get_directory(directory, sizeof directory, path);
-    std::string folder = directory;
+    const std::string folder = pictures_folder(path, into_bitmaps_folder);
     if (into_bitmaps_folder) {
-        folder = folder.empty() ? "bitmaps" : folder + "/bitmaps";
         // An existing folder is fine; anything else is not. One the save makes goes again when the
         // save fails.
         if (j_create_directory(folder.c_str()) == 0) {
@@ -418,7 +435,7 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
         result.made = &files;
         // Pairs that replace older ones go in with the world file, as one set: beside it, below
         // it, or where a link of theirs or of the folder leads.
-        result.pairs_with_main_file = made && !placing;
+        result.pairs_with_main_file = !placing;
         result.for_placing = placing != nullptr;
         result.names = &written_into;
         if (engine_save_bitmaps(p.bitmap, folder.c_str(), p.kinds, p.title.empty() ? nullptr : p.title.c_str(), &result) != 0) {
@@ -429,10 +446,25 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
             return -1;
         }
         if (placing && result.written > 0)
-            placing->written.push_back({p.bitmap->handle, placed + "/" + p.title + kind_read(p.kinds), p.fingerprint});
+            placing->written.push_back({p.bitmap->handle, placed + "/" + p.title + kind_read(p.kinds), p.fingerprint,
+                                        result.placed_file.st_size, result.placed_file.st_mtim});
     }
-    if (!made) files.keep();
     return 0;
+}
+
+std::vector<std::string> used_bitmaps_folders(const char *path, int flags, int into_bitmaps_folder) {
+    const std::string folder = pictures_folder(path, into_bitmaps_folder);
+    std::vector<std::string> folders{folder};
+    if (!(flags & SAVE_JBM)) return folders;
+    vxp::read_folder(folder.empty() ? "." : folder, [&](std::string_view name, unsigned char kind) {
+        const std::string extension = name.size() > 4 ? std::string(name.substr(name.size() - 4)) : std::string();
+        if (jstricmp(extension.c_str(), ".jbm") != 0 && jstricmp(extension.c_str(), ".clr") != 0) return;
+        const std::string file = (folder.empty() ? std::string() : folder + "/") + std::string(name);
+        struct stat st;
+        if (kind == DT_LNK || (kind == DT_UNKNOWN && ::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)))
+            folders.push_back(vxp::file_replace::folder_of(vxp::file_replace::resolved_target(file)));
+    });
+    return folders;
 }
 
 void pictures_placed(const pictures_for_placing &placing) {
@@ -446,10 +478,15 @@ void pictures_placed(const pictures_for_placing &placing) {
         if (!names || folder != listed) names.emplace(listed = folder);
         const std::string *found = names->find(std::string_view(w.file).substr(cut + 1));
         if (!t || !found) continue;
-        // The file as it lies once in place (its rename changed its change time): a load takes
-        // the bitmap for it while it lies so.
+        // The file as it lies once in place (its rename changed its change time), while it is the
+        // one the save wrote (its size and time as written; a file another put there meanwhile is
+        // no picture of this bitmap): a load takes the bitmap for it while it lies so.
         const std::string placed = folder + "/" + *found;
-        bitmap_texture_mark_file(t, placed, w.fingerprint, file_identity::of_file(placed));
+        struct stat st;
+        if (::lstat(placed.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != w.size ||
+            st.st_mtim.tv_sec != w.modified.tv_sec || st.st_mtim.tv_nsec != w.modified.tv_nsec)
+            continue;
+        bitmap_texture_mark_file(t, placed, w.fingerprint, file_identity::of(st));
     }
 }
 

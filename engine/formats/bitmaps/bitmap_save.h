@@ -4,6 +4,9 @@
 // and palette. Every file is written to a temporary file in its folder and renamed into place; an
 // existing .bmp or .jpg of the same name is never overwritten (a .jbm pair is replaced).
 #include <cstdint>
+#include <ctime>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -30,7 +33,9 @@ struct bitmap_save_result {
     int written = 0;  // files written by this save
     int kept = 0;     // files not written because one of that name was there
     vxp::file_replace::failure failure;  // the step, file and reason of the failure
-    made_files *made = nullptr;          // when set, given every file made where none was
+    // When set, given every file made where none was, and every file is written under the locks
+    // of its save (a world's); else each file is a save of its own.
+    made_files *made = nullptr;
     // With `made`: a .jbm pair that replaces an older one (plain files, or links to them) is
     // written beside it (beside the file a link names) and given to `made` as replacements, to go
     // in with the save's main file; else it goes in at once.
@@ -39,8 +44,10 @@ struct bitmap_save_result {
     // listed again for every file (a save of many bitmaps into one folder gives the same one).
     folder_names *names = nullptr;
     // A save for placing (pictures_for_placing): the folder is the save's own, and every file goes
-    // in as save_memories_to_own_folder puts it; the JPEG goes first.
+    // in as save_memories_to_own_folder puts it; the JPEG goes first. The file of it a load reads,
+    // as written (fstat of its descriptor at its close).
     bool for_placing = false;
+    struct stat placed_file {};
 };
 
 // Writes the files of one bitmap into `folder` (empty: the current folder) named by `title` (NULL:
@@ -58,25 +65,31 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
 // a load finds the new picture whichever it reads. The files are written without a sync each.
 struct pictures_for_placing {
     std::string placed_as;  // as native_path gives it
-    // What the save wrote: for each bitmap, the file of it a load reads, where it will lie.
+    // What the save wrote: for each bitmap, the file of it a load reads, where it will lie, and its
+    // size and time as written (which its rename into place, or a copy that keeps its time, keep).
     struct picture {
         vornix_handle bitmap;
         std::string file;
         std::uint64_t fingerprint;
+        off_t size;
+        timespec modified;
     };
     std::vector<picture> written;
 };
 
 // Writes every bitmap that the group (NULL: the world) uses, or that an animation uses, into the
-// folder of `path` (its "bitmaps" sub-folder, made if missing, when into_bitmaps_folder is 1). The
-// world saves call it before they put the world file in place: 0, with the files (and folder) it
-// made where none was given to `made`, to be taken back when the world file then fails, and the
-// .jbm pairs that replace older ones given to it as replacements, to go in with the world file
-// (but for a save for placing, `placing`, whose pairs go in at once); or -1 when the folder cannot
-// be made or a file of a picture fails: reported last, naming the file and the reason, and
-// everything it made taken back.
-int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder,
-                             made_files *made = nullptr, pictures_for_placing *placing = nullptr);
+// folder of `path` (its "bitmaps" sub-folder, made if missing, when into_bitmaps_folder is 1), under
+// the locks of the world's save that `made` records. The world saves call it before they put the
+// world file in place: 0, with the files (and folder) it made where none was given to `made`, to
+// be taken back when the world file then fails, and the .jbm pairs that replace older ones given to
+// it as replacements, to go in with the world file (but for a save for placing, `placing`, whose
+// pairs go in at once); or -1 when the folder cannot be made or a file of a picture fails:
+// reported last, naming the file and the reason, and everything it made taken back.
+int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder, made_files &made,
+                             pictures_for_placing *placing = nullptr);
+// The folders such a save writes into, for the locks of the world's save: the pictures' folder,
+// and where a .jbm or .clr there that is a link leads (a pair replaces the file its name leads to).
+std::vector<std::string> used_bitmaps_folders(const char *path, int flags, int into_bitmaps_folder);
 // The caller put the files of the save for placing in place of its `placed_as`: the pictures it
 // wrote mark their bitmaps as held by the files beside it.
 void pictures_placed(const pictures_for_placing &placing);

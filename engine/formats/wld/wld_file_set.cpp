@@ -109,24 +109,24 @@ void file_set::add_written(const std::vector<vxp::file_replace::piece> &written)
     files_.add(written);
 }
 
-int file_set::commit() {
+int file_set::commit(const vxp::save_locks &locks) {
     if (!finish_current()) {
         files_.drop();
         return -1;
     }
     // The temporary files are gone either way: put into place, or removed.
     vxp::file_replace::failure why;
-    if (files_.put(why) == 0) return 0;
+    if (files_.put(locks, why) == 0) return 0;
     report_failure(why);
     return -1;
 }
 
-int file_set::prepare(const std::string &path, const std::string &extension) {
+int file_set::prepare(const std::string &path, const std::string &extension, const vxp::save_locks &locks) {
     const std::string stem_path = native_path(path.c_str());
     const std::string stem = vxp::file_replace::name_of(stem_path);
     vxp::file_replace::failure why;
     if (files_.prepare(stem_path + "." + extension, [&](std::string_view name) { return member_of(name, stem, extension); },
-                       why) == 0)
+                       locks, why) == 0)
         return 0;
     report_failure(why);
     return -1;

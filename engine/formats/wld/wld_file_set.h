@@ -31,14 +31,15 @@ public:
     // Files written whole beside their targets by another writer, which go in with the set: their
     // temporary files are the set's from now (put in place by commit, or removed).
     void add_written(const std::vector<vxp::file_replace::piece> &written);
-    // 0, or -1 (reported) with no target changed.
-    int commit();
+    // Puts the files in place under `locks`, those of the prepare: 0, or -1 (reported) with no
+    // target changed.
+    int commit(const vxp::save_locks &locks);
 
     // Before a save of the set `path` (without extension) "." `extension` and its numbered files
-    // path.NNN: takes the save's lock, which the set holds to its end, puts back the old files of a
-    // save killed among its renames, and removes what earlier saves left. 0, or -1 (reported) when
-    // that fails.
-    int prepare(const std::string &path, const std::string &extension);
+    // path.NNN, under `locks`, the save's (which hold its folder to its end): puts back the old
+    // files of a save killed among its renames, and removes what earlier saves left. 0, or -1
+    // (reported) when that fails.
+    int prepare(const std::string &path, const std::string &extension, const vxp::save_locks &locks);
     // Before a load of the top file of a set: puts back the old files of a save killed among its
     // renames (a load must not read a mix of old and new files).
     static void settle(const std::string &top);
@@ -47,7 +48,7 @@ private:
     bool finish_current();
     bool flush();
 
-    vxp::files_beside files_;  // the save's lock from the prepare, and every file written or added
+    vxp::files_beside files_;  // every file written or added
     vxp::file_replace::piece current_;  // the file begun last
     int fd_ = -1;
     bool failed_ = false;

@@ -303,6 +303,8 @@ void output_animations(std::string &out, const group *g, bool write_all, bool on
 const char *header = "// This file was created by vornix Graphics Engine\n/* notes ....\n*/\n";
 
 struct writer {
+    explicit writer(vxp::save_locks &locks) : locks(locks), made(locks) {}
+    vxp::save_locks &locks;  // the save's, held from its start to its end
     std::string path;       // without extension
     std::string extension;  // the caller's spelling
     std::string folder;     // of the top file
@@ -610,10 +612,11 @@ bool tracks_can_be_read_back(bool write_all) {
 
 }  // namespace
 
-int engine_save_wld_format(const char *path, const char *extension, group *g, int flags, pictures_for_placing *placing) {
+int engine_save_wld_format(const char *path, const char *extension, group *g, int flags, vxp::save_locks &locks,
+                           pictures_for_placing *placing) {
     if (!path) return -1;
     if (!names_can_be_read_back()) return -1;
-    writer w;
+    writer w(locks);
     w.path = path;
     w.extension = extension && *extension ? extension : "wld";
     const std::size_t cut = w.path.find_last_of("\\/");
@@ -624,8 +627,7 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
     w.s.write_all = !(flags & (0x1 | 0x40));
     w.s.single_file = !((flags & 0x20) && !(flags & 0x80));
     if (!w.s.only_models && !tracks_can_be_read_back(w.s.write_all)) return -1;
-    // The set holds the save's lock to its end, however the save ends.
-    if (w.files.prepare(w.path, w.extension) != 0) return -1;
+    if (w.files.prepare(w.path, w.extension, locks) != 0) return -1;
     w.index_world();
     if (w.s.without_groups) {
         w.output_without_groups(g);
@@ -640,9 +642,9 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
     // set; so a failure leaves the old world whole once the files this save made are taken back
     // (the set's temporary files go with `w`).
     const bool pictures_saved = w.result == 0 && (!(flags & (0x4 | 0x8 | 0x10 | 0x200)) ||
-                                                  engine_save_used_bitmaps(g, w.file_name(0).c_str(), flags, 1, &w.made, placing) == 0);
+                                                  engine_save_used_bitmaps(g, w.file_name(0).c_str(), flags, 1, w.made, placing) == 0);
     if (pictures_saved) w.files.add_written(w.made.take_replacements());
-    if (!pictures_saved || w.files.commit() != 0) {
+    if (!pictures_saved || w.files.commit(locks) != 0) {
         w.made.take_back();
         return -1;
     }

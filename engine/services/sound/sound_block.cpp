@@ -57,8 +57,11 @@ std::string file_name_of(const std::string &path) {
 }
 
 // The copy goes through a temporary file renamed over the target at the end, and keeps the
-// target's mode and owner (j_copy_file).
-bool copy_whole(const std::string &from, const std::string &to) { return j_copy_file(from.c_str(), to.c_str()) == 0; }
+// target's mode and owner (j_copy_file): under the locks of the world's save `made` records, or as
+// a save of its own.
+bool copy_whole(const std::string &from, const std::string &to, const made_files *made) {
+    return (made ? j_copy_file(from.c_str(), to.c_str(), made->locks()) : j_copy_file(from.c_str(), to.c_str())) == 0;
+}
 
 }  // namespace
 
@@ -92,7 +95,7 @@ int output_sounds(std::string &out, const char *world_folder, made_files *made) 
         if (source_there && (!target_there || get_file_modification_time(source.c_str()) >
                                                   get_file_modification_time(target.c_str()))) {
             vxp::forget_failed_step();
-            if (source != target && !copy_whole(source, target)) {
+            if (source != target && !copy_whole(source, target, made)) {
                 reportf("\nsound: could not copy %s to %s: %s\n", source.c_str(), target.c_str(),
                         vxp::file_replace::failure_text(vxp::last_failed_step()).c_str());
                 result = -1;

@@ -10,7 +10,7 @@
 //   .vxsave~name.journal          of a set of files (named after its first file): the list of the
 //                                 set and of which files it had before, there while its renames run
 //   .vxsave~name.journal-XXXXXX   the journal being written
-//   .vxsave~name.lock             held by the save while it runs (vxplatform/save_lock.h)
+//   .vxsave~name.lock             held by the save while it runs (vxplatform/save_locks.h)
 // A name too long for these to fit the system's limit of a name (255 bytes) is cut short in them,
 // at a whole character, and followed by "~" and a digest of the whole name.
 // A journal found means that the renames of a set were interrupted: the aside copies are put back
@@ -22,9 +22,10 @@
 // where the file system makes no hard links the old file is renamed aside, and a save killed or
 // failed before its new file went in leaves it the last copy, which is put back. A journal that cannot be read whole (cut short, or
 // damaged) says nothing sure: the settle keeps it and every aside copy, and fails (EBADMSG), so
-// that no save goes on over the old set. A settle and a sweep of leftovers act only under the
-// lock of the set's save and those of the folders they act in, never while a save of it or another
-// save into those folders runs (vxplatform/save_lock.h).
+// that no save goes on over the old set. Every step below acts under the locks of a save (a
+// save_locks, vxplatform/save_locks.h), given to it, and only in the folders they hold: a settle
+// and a sweep of leftovers never run while a save of the set or another save into those folders
+// runs.
 //
 // A set's files in its first file's folder, the given name's (for a link) or one plain subfolder
 // of either ("bitmaps/") its journal names relative to that folder; any other by its whole path
@@ -48,7 +49,7 @@
 
 #include "vxplatform/api.h"
 #include "vxplatform/file_steps.h"
-#include "vxplatform/save_lock.h"
+#include "vxplatform/save_locks.h"
 
 namespace vxp::file_replace {
 
@@ -102,41 +103,35 @@ VXP_API bool finish_temporary(int fd, const std::string &temporary, failure &why
 // (the set's journal names each of them, so that a settle takes them out again, and then the
 // folder, when it is empty). A temporary file goes in by a rename: it lies on the
 // file system of its target. 0; or -1 with every old target back in place (as far as the file
-// system lets: what it refuses is put back by the next settle) and no temporary file left. It
-// runs under `lock`, the save's own from its prepare, which it never lets go; when that does not
-// guard the first target (the empty one, say), under a lock it takes for itself and lets go at
-// its end (-1, step lock, when that cannot be had); and under the locks of every folder the pieces
-// go into, shared with those its caller holds, waited for where another save holds them.
-VXP_API int replace(const std::vector<piece> &pieces, const save_lock &lock, failure &why);
-VXP_API int replace(const std::vector<piece> &pieces, failure &why);
+// system lets: what it refuses is put back by the next settle) and no temporary file left. Under
+// `locks`, the save's, which hold every folder the pieces go into (-1 naming the first that is
+// not, nothing renamed).
+VXP_API int replace(const std::vector<piece> &pieces, const save_locks &locks, failure &why);
 
-// As a load of the set whose first target is `first_target` does: when no save of it runs (its
-// lock can be taken without waiting, and so can those of its folders), undoes the renames of an interrupted replacement when its
-// journal is there, and removes what killed or failed saves of the set (the names sharing the
-// stem of the name given or of the file it names) left. 0 (nothing to undo, undone, or a save of
-// it is running); -1 when a step failed or the journal cannot be read (EBADMSG: it stays, with
-// every aside copy). Where no lock can be had (a folder this process cannot write) only a journal
-// is settled, as far as the folder lets. A caller that holds the save's lock of the set (lock_save)
-// lends it as `held`.
-VXP_API int settle_interrupted(const std::string &first_target, failure &why, const save_lock *held = nullptr);
+// As a load of the set whose first target is `first_target` does: when no save of it or into its
+// folders runs (their locks can be taken without waiting), undoes the renames of an interrupted
+// replacement when its journal is there, and removes what killed or failed saves of the set (the
+// names sharing the stem of the name given or of the file it names) left. 0 (nothing to undo,
+// undone, or a save of it is running); -1 when a step failed or the journal cannot be read
+// (EBADMSG: it stays, with every aside copy). Where no lock can be had (a folder this process
+// cannot write) only a journal is settled, as far as the folder lets.
+VXP_API int settle_interrupted(const std::string &first_target, failure &why);
+// The same under `locks`, a save's that guards the set (a writer of a kept file settling it before
+// its read).
+VXP_API int settle_interrupted(const std::string &first_target, const save_locks &locks, failure &why);
 // Removes every temporary file, aside copy, journal and lock file in `folder` left by saves of the
 // targets whose file names `is_target` accepts, except those of a target whose save is running
-// (it holds its lock). The path of an aside or journal name that is not a plain file (the first
-// one), else "".
-VXP_API std::string remove_leftovers(const std::string &folder,
-                                     const std::function<bool(std::string_view)> &is_target);
+// (it holds its lock), under `locks`, which hold the folder: 0, or -1 naming the folder when they
+// do not.
+VXP_API int remove_leftovers(const std::string &folder, const std::function<bool(std::string_view)> &is_target,
+                             const save_locks &locks, failure &why);
 // Before a new save of one target (or of a set given by its first target and the names of all its
-// members): takes the save's lock into `lock`, and the locks of its file's folder (waiting while a
-// save of another file into that folder runs, holding nothing meanwhile), settles an interrupted
-// replacement and removes what earlier saves left. 0 (`lock` holds the locks until the save lets
-// them go: its end, or release);
-// or -1 with `lock` holding nothing when the lock cannot be taken (step lock: EWOULDBLOCK while
-// another save of the target runs, in this process or another), the interrupted one cannot be
-// settled or a folder takes an aside or journal name (the save must not go on over it). A `lock`
-// that already guards the first target is its caller's, lent (lock_save): it is neither taken
-// again nor let go, and only the folders' locks go with a failure.
+// members), under `locks`, the save's, which hold its file's folders: settles an interrupted
+// replacement and removes what earlier saves left. 0; or -1 when a folder is not held, the
+// interrupted one cannot be settled or a folder takes an aside or journal name (the save must not
+// go on over it).
 VXP_API int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
-                    save_lock &lock, failure &why);
+                    const save_locks &locks, failure &why);
 
 // The folder part of a path ("" for a bare name), and the file name part.
 VXP_API std::string folder_of(const std::string &path);

@@ -27,6 +27,8 @@ enum class failure_words {
     step,                // "failed writing file F (reason)"
     journal_written,     // a step on a set's journal being written, F the set's first file
     save_running,        // F's lock held by another save
+    being_saved,         // the lock of the folder F held by another save
+    not_locked,          // a step of a save in the folder F, whose lock the save does not hold
     journal_elsewhere,   // a journal F made through another name of the file (a link)
     journal_unreadable,  // a journal F that cannot be read whole
     kept_name_folder,    // a folder F under a name the save keeps for its own files
@@ -105,10 +107,11 @@ VXP_API bool sync_folder(const std::string &folder);
 // (sync_file) and of each folder as for sync_folder, and the first it refuses fails the whole.
 VXP_API bool sync_file_system(const std::string &folder, const std::vector<std::string> &files,
                               const std::vector<std::string> &folders);
-// Takes an exclusive lock (flock) on the open file, without waiting unless `wait`: EWOULDBLOCK
-// while another open of it holds one; another errno where the file system refuses locks (some
-// network ones lock only files open for writing, and refuse the rest).
-VXP_API bool lock_file(int fd, const std::string &path, bool wait = false);
+// Takes a write lock of the open file (an open-file-description lock, F_OFD_SETLK with F_WRLCK:
+// the open must be for writing, and the lock is of this open, not of the process), without
+// waiting: EWOULDBLOCK while another open of it holds a lock; another errno where the file system
+// refuses such locks.
+VXP_API bool lock_file(int fd, const std::string &path);
 
 // mkdtemp: the pattern's XXXXXX become the name of the new folder (mode 0700).
 VXP_API bool make_temporary_folder(std::string &pattern);

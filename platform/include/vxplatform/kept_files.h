@@ -8,10 +8,7 @@
 #include <string>
 
 #include "vxplatform/api.h"
-
-namespace vxp::file_replace {
-class save_lock;
-}
+#include "vxplatform/save_locks.h"
 
 namespace vxp {
 
@@ -19,8 +16,8 @@ namespace vxp {
 // does for a load: an aside copy whose file is missing is put back, the rest removed), once in the
 // life of the process for each path: its readers call it before each read, and only the first call
 // settles. A settle that cannot be made is not tried again: the file is read as it is, and the
-// next change's prepare meets what stopped it and says so. A caller that holds the save's lock of
-// the file (file_replace::lock_save) lends it as `held`.
-VXP_API void settle_kept_file(const std::string &path, const file_replace::save_lock *held = nullptr);
+// next change's prepare meets what stopped it and says so. Under `locks`, where the caller holds
+// those of a save of the file, else under locks of its own, taken without waiting, as a load.
+VXP_API void settle_kept_file(const std::string &path, const save_locks *locks = nullptr);
 
 }  // namespace vxp

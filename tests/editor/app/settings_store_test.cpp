@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +18,7 @@
 #include "errors/run_error.h"
 #include "support/file_write_faults.h"
 #include "support/mounted_tmpfs.h"
+#include "vxplatform/save_locks.h"
 
 namespace braxel {
 namespace {
@@ -51,6 +56,44 @@ TEST_F(SettingsFileTest, AnUnwritableFileIsAnError) {
     QtSettingsStore s(dir.file("config-file-not-folder/x.ini"));
     std::ofstream(dir.file("config-file-not-folder")) << "a file, not a folder";
     EXPECT_THROW(s.set("Settings", "MainLeft", "1"), RunError);
+}
+
+// A change waits for another editor's change of the file, as it queues behind its own: at most the
+// bound of a save's wait. One held longer (its editor stopped) makes the change an error that says
+// so, and the file stays as it was; once the other lets go the change goes in.
+TEST_F(SettingsFileTest, AChangeWaitsForAnothersAtMostItsBound) {
+    QtSettingsStore s(file);
+    s.set("Settings", "MainLeft", "1");
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        vxp::save_locks locks(file, {});
+        vxp::step_failure why;
+        if (locks.take(why) != 0 || ::write(held[1], "h", 1) != 1) ::_exit(2);
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(held[0], &byte, 1), 1);
+    const std::string before = test::read_text(file);
+    const auto began = std::chrono::steady_clock::now();
+    std::string error;
+    try {
+        s.set("Settings", "MainLeft", "2");
+    } catch (const RunError &e) {
+        error = e.description;
+    }
+    const auto took = std::chrono::steady_clock::now() - began;
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    for (int fd : held) ::close(fd);
+    EXPECT_NE(error.find("another save of " + file + " is running"), std::string::npos) << error;
+    EXPECT_GE(took, vxp::save_lock_wait - std::chrono::milliseconds(100));
+    EXPECT_LT(took, vxp::save_lock_wait + std::chrono::seconds(3));
+    EXPECT_EQ(test::read_text(file), before);
+    s.set("Settings", "MainLeft", "3");
+    EXPECT_EQ(QtSettingsStore(file).get("Settings", "MainLeft", ""), "3");
 }
 
 // A value that cannot be written (a write, the sync or the close failing; the file may not grow;

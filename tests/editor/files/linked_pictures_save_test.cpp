@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@
 #include "support/file_paths.h"
 #include "support/mounted_tmpfs.h"
 #include "support/save_steps.h"
+#include "vxplatform/file_replace.h"
+#include "vxplatform/save_locks.h"
 
 namespace braxel {
 namespace {
@@ -180,7 +183,7 @@ TEST_F(LinkedPictures, ASaveFailedOrKilledAtAnyStepLeavesTheOldWorldOrTheNewOneW
 }
 
 // While it copies pictures into the folder the link leads to, the save holds that folder's lock:
-// no other save sweeps or settles there before its copies are in.
+// no other save sweeps or settles there before its copies are in (one that tries is told so).
 TEST_F(LinkedPictures, TheLinkedFolderIsHeldWhileThePicturesAreCopiedIntoIt) {
     const Arranged a = arrange("held", home.file("elsewhere"));
     int paused[2], resume[2];
@@ -199,19 +202,23 @@ TEST_F(LinkedPictures, TheLinkedFolderIsHeldWhileThePicturesAreCopiedIntoIt) {
         _exit(files->VornixEngineSave(a.file, world.RootGroup, kWorldSaveFlags) ? 0 : 4);
     }
     char byte = 0;
-    ASSERT_EQ(::read(paused[0], &byte, 1), 1) << "the save wrote no copy into the linked folder";
-    const int folder = ::open(a.pictures.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder, 0);
-    const int taken = ::flock(folder, LOCK_EX | LOCK_NB);
-    const int error = errno;
-    ::close(folder);
-    ASSERT_EQ(::write(resume[1], &byte, 1), 1);
+    // (A save that never comes to the step fails the test, after a while, rather than holding it.)
+    pollfd until_paused{paused[0], POLLIN, 0};
+    const bool came = ::poll(&until_paused, 1, 60000) == 1 && ::read(paused[0], &byte, 1) == 1;
+    vxp::save_locks other(std::string(), {a.pictures});
+    vxp::step_failure why;
+    const int taken = came ? other.take(vxp::save_locks::clock::now(), why) : 0;
+    other.release();
+    if (came) EXPECT_EQ(::write(resume[1], &byte, 1), 1);
+    else ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+    ASSERT_TRUE(came) << "the save wrote no copy into the linked folder";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(taken, -1);
-    EXPECT_EQ(error, EWOULDBLOCK);
-    for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+    EXPECT_EQ(why.error, EWOULDBLOCK);
+    EXPECT_EQ(vxp::file_replace::failure_text(why), a.pictures + " is being saved by another program");
 }
 
 // The engine writes a picture's `.jpg` before its `.bmp`; the copies in the linked folder keep

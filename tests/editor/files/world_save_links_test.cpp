@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <fstream>
 
 #include "editor/files/files_fixture.h"
+#include "vxplatform/save_locks.h"
 #include "engine/entity_calls.h"
 #include "engine/world_calls.h"
 #include "engine/world_engine.h"
@@ -304,52 +304,60 @@ TEST_F(WorldOnAnotherFileSystem, AWorldReachedThroughALinkSavesWholeWhereverItPo
         }
 }
 
-// A save holds a lock on a file in its temporary folder while it runs; one killed lets it go. The
-// next save beside the world removes every such folder whose lock it can take without waiting,
-// however new, and none another save holds, however old.
-TEST_F(WorldSaveNames, KilledSavesTemporaryFoldersGoAndHeldOnesStay) {
+// A save makes its temporary folder under the lock of the world file's folder and removes it before
+// it lets that go: the next save beside the world removes every such folder there, however new, as
+// a killed save's; while another save holds the folder, it waits for it rather than look there.
+TEST_F(WorldSaveNames, KilledSavesTemporaryFoldersGoAndARunningSavesFolderIsWaitedFor) {
     const std::string file = copy_sample("temporaries");
     const std::string folder = GetFolderFromPath(file);
-    const std::string left = folder + "/BraxeltmpDir$@$$left01", held = folder + "/BraxeltmpDir$@$$held01";
+    const std::string left = folder + "/BraxeltmpDir$@$$left01";
     fs::create_directories(left + "/bitmaps");
-    std::ofstream(left + "/.braxel-save.lock");
     std::ofstream(left + "/bitmaps/BRICK.jpg") << "half a picture";
     std::ofstream(left + "/courtyard.wld") << "half a world";
-    fs::create_directories(held);
-    std::ofstream(held + "/courtyard.wld") << "a save under way";
-    const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, held.c_str(), long_ago, 0), 0);
-    const int lock = ::open((held + "/.braxel-save.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
 
     ASSERT_TRUE(life->LoadWorld(file));
     ASSERT_TRUE(files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags));
     EXPECT_FALSE(fs::exists(left));
-    EXPECT_EQ(read_text(held + "/courtyard.wld"), "a save under way");
-    ::close(lock);
+
+    // A save under way holds the folder (here another open of its lock): the next waits for it,
+    // within its bound, and fails naming the folder; nothing of the running one's is touched.
+    const std::string running = folder + "/BraxeltmpDir$@$$held01";
+    fs::create_directories(running);
+    std::ofstream(running + "/courtyard.wld") << "a save under way";
+    {
+        vxp::save_locks holder(std::string(), {folder});
+        vxp::step_failure why;
+        ASSERT_EQ(holder.take(why), 0);
+        EXPECT_FALSE(files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags));
+        EXPECT_EQ(read_text(running + "/courtyard.wld"), "a save under way");
+        ASSERT_EQ(error_boxes().size(), 1u);
+        EXPECT_NE(error_boxes()[0].text.find(folder + " is being saved by another program"), std::string::npos)
+            << error_boxes()[0].text;
+    }
     ASSERT_TRUE(files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags));
-    EXPECT_FALSE(fs::exists(held));
+    EXPECT_FALSE(fs::exists(running));
 }
 
-// A file system that refuses the lock on a save's temporary folder (network ones refuse a lock on
-// a file not open for writing) fails the save, naming the lock file and the reason; the folder the
-// save made goes with it, and the old files stay.
-TEST_F(WorldSaveNames, ARefusedLockOnTheTemporaryFolderFailsTheSaveAndLeavesNothing) {
+// A file system that refuses the save's locks (network ones refuse a lock on a file not open for
+// writing) fails the save before it writes anything, naming the lock file and the reason: the
+// folder is as it was.
+TEST_F(WorldSaveNames, ARefusedLockFailsTheSaveAndLeavesNothing) {
     const std::string file = copy_sample("refused-lock");
     const std::string folder = GetFolderFromPath(file);
     ASSERT_TRUE(life->LoadWorld(file));
     const auto before = snapshot(folder);
     struct refuse {
         int access = -1;
+        std::string path;
         static int hook(vxp::file_step step, const std::string &path, void *context) {
-            if (step != vxp::file_step::lock || path.find("/BraxeltmpDir") == std::string::npos) return 0;
+            if (step != vxp::file_step::lock) return 0;
             // The lock's file is open for writing in this process.
             for (const auto &e : fs::directory_iterator("/proc/self/fd")) {
                 std::error_code ec;
                 if (fs::read_symlink(e.path(), ec).string() == path)
                     static_cast<refuse *>(context)->access = ::fcntl(std::stoi(e.path().filename().string()), F_GETFL) & O_ACCMODE;
             }
+            static_cast<refuse *>(context)->path = path;
             return ENOLCK;
         }
     } seam;
@@ -361,7 +369,9 @@ TEST_F(WorldSaveNames, ARefusedLockOnTheTemporaryFolderFailsTheSaveAndLeavesNoth
     EXPECT_FALSE(saved);
     EXPECT_EQ(seam.access, O_RDWR);
     ASSERT_EQ(error_boxes().size(), 1u);
-    EXPECT_NE(error_boxes()[0].text.find(".braxel-save.lock: No locks available"), std::string::npos) << error_boxes()[0].text;
+    EXPECT_NE(error_boxes()[0].text.find("failed locking file "), std::string::npos) << error_boxes()[0].text;
+    EXPECT_NE(error_boxes()[0].text.find(" (No locks available)"), std::string::npos) << error_boxes()[0].text;
+    EXPECT_EQ(fs::path(seam.path).filename().string().rfind(".vxsave~", 0), 0u) << seam.path;
     EXPECT_EQ(snapshot(folder), before);
 }
 

@@ -375,9 +375,10 @@ TEST_F(WorldSave, ASaveAsIntoANewFolderKilledAtAnyStepLeavesNoWorldOrTheWholeOne
             EXPECT_EQ((std::array<double, 3>{at[0], at[1], at[2]}), (std::array<double, 3>{10, 20, 30}));
             continue;
         }
-        // No world: at most what the killed save left beside its name, which the next save there
-        // settles and removes.
-        for (const auto &[name, bytes] : saved_files(folder)) EXPECT_EQ(name.rfind(".vxsave~w.wld.", 0), 0u) << name;
+        // No world: at most what the killed save left beside its name and the lock file of its
+        // folder, which the next save there settles and removes.
+        for (const auto &[name, bytes] : saved_files(folder))
+            if (name != ".vxsave~.lock") EXPECT_EQ(name.rfind(".vxsave~w.wld.", 0), 0u) << name;
         ASSERT_TRUE(life->LoadWorld(good));
         save_as(target, 0, nullptr);
         EXPECT_EQ(saved_files(folder), whole) << names(saved_files(folder));

@@ -16,6 +16,7 @@
 #include "core/bsp/world_module.h"
 #include "vxplatform/file_steps.h"
 #include "vxplatform/file_replace.h"
+#include "vxplatform/save_locks.h"
 #include "core/frame/handle_table.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
@@ -181,10 +182,10 @@ TEST_F(EngineTools, ASaveThatFailsLetsItsLockGo) {
             saved = VORNIX_engine_save(target.file(file).c_str(), 0, 0x1000);
         }
         EXPECT_EQ(saved, -1);
-        vxp::file_replace::save_lock lock;
+        vxp::save_locks locks(target.file(file), {});
         vxp::file_replace::failure why;
-        EXPECT_EQ(vxp::file_replace::lock_save(target.file(file), lock, why), 0) << why.error;
-        lock.release();
+        EXPECT_EQ(locks.take(vxp::save_locks::clock::now(), why), 0) << why.error;
+        locks.release();
         EXPECT_EQ(files_in(target.path()), std::vector<std::string>{});
         VORNIX_engine_close();
     }

@@ -1,5 +1,6 @@
 // Two worlds saved with their .jbm pairs into one folder at the same moment, each in a process of
-// its own: the first save is held at a chosen step while the second runs, then let go. Neither save
+// its own: the first save is held at a chosen step while the second runs, then let go as soon as
+// the second waits for it. Neither save
 // may undo the other or fail for it, a save that reports success has all its files in place, and
 // every pair in the folder is whole: both its files of one save, or of the old world.
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -54,18 +57,6 @@ std::string listing(const folder_image &image) {
 
 bool named(const std::string &path, const std::string &part) {
     return fs::path(path).filename().string().find(part) != std::string::npos;
-}
-
-// Whether the process waits for a lock (flock) another holds: /proc/locks lists such a wait with "->".
-bool waiting_for_a_lock(pid_t pid) {
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-        std::istringstream fields(line);
-        std::string number, arrow, kind, mode, access, holder;
-        if (fields >> number >> arrow >> kind >> mode >> access >> holder && arrow == "->" && holder == std::to_string(pid))
-            return true;
-    }
-    return false;
 }
 
 struct world_kind {
@@ -194,13 +185,24 @@ TEST_F(TwoSavesIntoOneFolder, NeitherUndoesNorFailsTheOtherAndEveryPairIsWhole) 
                 const bool was_held = ::poll(&until_held, 1, 30000) == 1 && (until_held.revents & POLLIN);
                 char byte = 0;
                 EXPECT_TRUE(was_held && ::read(held[0], &byte, 1) == 1) << "the first save never came to its step";
-                // The second runs whole, or until it waits for the first.
-                const pid_t second = start_save(2, folder, b, [&](vxtest::save_steps_plan &p) { p.no_links = no_links; });
+                // The second runs whole, or until it waits for the first: it tries a lock again.
+                int waits[2];
+                ASSERT_EQ(::pipe(waits), 0);
+                const pid_t second = start_save(2, folder, b, [&](vxtest::save_steps_plan &p) {
+                    p.no_links = no_links;
+                    p.watch = [tried = std::make_shared<std::set<std::string>>(), tell = waits[1]](vxp::file_step step,
+                                                                                                 const std::string &path) {
+                        if (step == vxp::file_step::lock && !tried->insert(path).second) (void)!::write(tell, "w", 1);
+                    };
+                });
                 int first_code = -1, second_code = -1;
                 bool second_ended = false;
+                pollfd until_waiting{waits[0], POLLIN, 0};
                 for (const auto until = clock::now() + std::chrono::seconds(30);
-                     !(second_ended = ended(second, second_code)) && !waiting_for_a_lock(second) && clock::now() < until;)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                     !(second_ended = ended(second, second_code)) && ::poll(&until_waiting, 1, 2) == 0 && clock::now() < until;) {
+                }
+                ::close(waits[0]);
+                ::close(waits[1]);
                 byte = 'r';
                 EXPECT_EQ(::write(resume[1], &byte, 1), 1);
                 // Which ends last: its files are the ones in place.

@@ -1,92 +1,99 @@
-// The one lock of a file: waiting for its holder or refused at once, the file removed at release
-// or kept, and a save's lock lent to the writer by a caller that holds it.
+// The one lock of a file: refused at once while another open holds it (in this process too), the
+// file removed at release, and taken only on a plain private file of the user's own with one link.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <functional>
 
 #include "support/scratch_dir.h"
 #include "vxplatform/file_lock.h"
-#include "vxplatform/file_write.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace fr = vxp::file_replace;
 
-// Refused at once while held, the holder's file left as it is; kept after a release that does not
-// remove it, and then taken again.
-TEST(FileLock, WithoutWaitingAHeldLockIsRefusedAtOnceAndAKeptFileStays) {
+// Refused at once while held, by another open of this process as by another process; the holder's
+// file goes when it lets go, and the name is free to take again.
+TEST(FileLock, AHeldLockIsRefusedAtOnceAndItsFileGoesAtRelease) {
     const vxtest::scratch_dir dir;
-    const std::string path = dir.file("kept.lock");
+    const std::string path = dir.file("held.lock");
     vxp::file_lock holder, other;
     vxp::step_failure why;
-    ASSERT_EQ(holder.take(path, {.remove_at_release = false}, why), 0);
-    EXPECT_EQ(other.take(path, {}, why), -1);
+    ASSERT_EQ(holder.take(path, true, why), 0);
+    EXPECT_EQ(other.take(path, true, why), -1);
     EXPECT_EQ(why.step, vxp::file_step::lock);
     EXPECT_EQ(why.error, EWOULDBLOCK);
     EXPECT_FALSE(other.held());
-    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     holder.release();
-    EXPECT_TRUE(fs::exists(path));
-    EXPECT_EQ(other.take(path, {.create = false}, why), 0);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(other.take(path, false, why), -1);
+    EXPECT_EQ(why.error, ENOENT);
+    EXPECT_EQ(other.take(path, true, why), 0);
     other.release();
     EXPECT_FALSE(fs::exists(path));
 }
 
-// A waiter gets the lock when its holder lets go, and a holder removes the file as it lets go: the
-// waiter, left with a lock on a removed file, holds the file of that name instead, which a third
-// one then finds held.
-TEST(FileLock, AWaiterHoldsTheFileOfTheNameAfterItsHolderRemovedIt) {
-    const vxtest::scratch_dir dir;
-    const std::string path = dir.file("settings.lock");
-    vxp::file_lock holder, waiter;
-    vxp::step_failure why;
-    ASSERT_EQ(holder.take(path, {}, why), 0);
-    std::atomic<bool> taken = false;
-    std::thread waiting([&] {
-        vxp::step_failure failed;
-        taken = waiter.take(path, {.wait = true}, failed) == 0;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(taken);
-    holder.release();
-    waiting.join();
-    ASSERT_TRUE(taken);
-    ASSERT_TRUE(fs::exists(path));
-    vxp::file_lock third;
-    EXPECT_EQ(third.take(path, {}, why), -1);
-    EXPECT_EQ(why.error, EWOULDBLOCK);
-    waiter.release();
-    EXPECT_FALSE(fs::exists(path));
-}
-
-// A caller that holds the save's lock of a file lends it to the writer, which takes no second one
-// (that would be refused: another save of the file seems to run) and gives it back held.
-TEST(FileLock, TheWriterPutsAFileUnderTheSaveLockItsCallerLends) {
-    const vxtest::scratch_dir dir;
-    const std::string file = dir.file("settings.ini");
-    std::ofstream(file) << "old";
-    fr::save_lock lock;
-    fr::failure why;
-    ASSERT_EQ(fr::lock_save(file, lock, why), 0);
-    ASSERT_TRUE(vxp::replace_file_with(file, "new", why, &lock)) << fr::failure_text(why);
-    std::ifstream in(file);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
-    EXPECT_TRUE(lock.guards(file));
-    fr::save_lock other;
-    EXPECT_EQ(fr::lock_save(file, other, why), -1);
-    EXPECT_EQ(why.error, EWOULDBLOCK);
-    lock.release();
-    EXPECT_EQ(std::vector<std::string>(1, "settings.ini"), [&] {
-        std::vector<std::string> names;
-        for (const auto &e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-        return names;
-    }());
+// What lies under the name and is not a plain file of the user's own with one link is never
+// locked nor removed; a file others may write is made private first.
+TEST(FileLock, OnlyAPlainPrivateFileOfTheUsersOwnIsTaken) {
+    struct row {
+        const char *name;
+        std::function<std::string(const std::string &path, const vxtest::scratch_dir &dir)> plant;  // "" to skip, why
+        int error;  // 0: taken
+    };
+    const row rows[] = {
+        {"a link", [](const std::string &p, const vxtest::scratch_dir &d) {
+             std::ofstream(d.file("victim"));
+             fs::create_symlink(d.file("victim"), p);
+             return std::string();
+         }, EEXIST},
+        {"a folder", [](const std::string &p, const vxtest::scratch_dir &) { fs::create_directory(p); return std::string(); }, EISDIR},
+        {"a pipe", [](const std::string &p, const vxtest::scratch_dir &) { ::mkfifo(p.c_str(), 0600); return std::string(); }, EEXIST},
+        {"a file of two links", [](const std::string &p, const vxtest::scratch_dir &d) {
+             std::ofstream(p).close();
+             fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+             fs::create_hard_link(p, d.file("second name"));
+             return std::string();
+         }, EMLINK},
+        {"another account's file", [](const std::string &p, const vxtest::scratch_dir &) {
+             if (::geteuid() != 0) return std::string("only root can give a file away");
+             std::ofstream(p).close();
+             ::chmod(p.c_str(), 0666);
+             return ::chown(p.c_str(), 65534, 65534) == 0 ? std::string() : std::string("chown refused");
+         }, EWOULDBLOCK},
+        {"a file others may write", [](const std::string &p, const vxtest::scratch_dir &) {
+             std::ofstream(p).close();
+             ::chmod(p.c_str(), 0666);
+             return std::string();
+         }, 0},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const vxtest::scratch_dir dir;
+        const std::string path = dir.file("x.lock");
+        const std::string skip = r.plant(path, dir);
+        if (!skip.empty()) {
+            std::cout << "[  SKIPPED ] " << r.name << ": " << skip << "\n";
+            continue;
+        }
+        vxp::file_lock lock;
+        vxp::step_failure why;
+        EXPECT_EQ(lock.take(path, true, why), r.error ? -1 : 0);
+        EXPECT_EQ(why.error, r.error);
+        if (r.error) {
+            EXPECT_TRUE(fs::exists(fs::symlink_status(path)));
+            EXPECT_FALSE(lock.held());
+        } else {
+            EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        }
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
 #include "vxplatform/file_write.h"
+#include "vxplatform/save_locks.h"
 
 namespace {
 
@@ -62,6 +63,20 @@ struct step_counter {
     }
 };
 
+// The pieces put in place as a save of their own puts them: under the locks of its save (its first
+// file's and every piece's folder), taken first.
+int replace_saved(const std::vector<fr::piece> &pieces, fr::failure &why) {
+    std::vector<std::string> folders;
+    for (const fr::piece &p : pieces)
+        if (p.what != fr::piece::kind::in_folder) folders.push_back(fr::folder_of(p.target));
+    vxp::save_locks locks(pieces.front().target, folders);
+    if (locks.take(why) != 0) {
+        for (const fr::piece &p : pieces) ::unlink(p.temporary.c_str());
+        return -1;
+    }
+    return fr::replace(pieces, locks, why);
+}
+
 // Puts the pieces in place in a child process that the step numbered `step` ends, as a kill would.
 void replace_killed_at(const std::vector<fr::piece> &pieces, int step, bool links_refused = false) {
     const pid_t child = fork();
@@ -72,7 +87,7 @@ void replace_killed_at(const std::vector<fr::piece> &pieces, int step, bool link
         stop.links_refused = links_refused;
         const vxtest::file_step_hook_guard seam(&step_counter::hook, &stop);
         fr::failure ignored;
-        fr::replace(pieces, ignored);
+        replace_saved(pieces, ignored);
         _exit(0);
     }
     int status = 0;
@@ -132,7 +147,7 @@ TEST_F(SetAcrossFolders, ASetKilledAtAnyStepIsSettledWholeThroughTheNameGiven) {
     int result;
     {
         const vxtest::file_step_hook_guard seam(&step_counter::hook, &counting);
-        result = fr::replace(new_pieces(), why);
+        result = replace_saved(new_pieces(), why);
     }
     ASSERT_EQ(result, 0) << why.path;
     const auto new_set = set_files();
@@ -150,9 +165,11 @@ TEST_F(SetAcrossFolders, ASetKilledAtAnyStepIsSettledWholeThroughTheNameGiven) {
         EXPECT_TRUE(found == old_set || found == new_set) << listing(found);
         // Nothing of the save's is left where the set's journal lies and where the name given
         // does; in a subfolder or another folder at most an old file kept aside, once the new set
-        // was in for good (its journal gone, the save was killed before it removed the old files).
+        // was in for good (its journal gone, the save was killed before it removed the old files),
+        // and the lock file of the folder, which the next save into it takes and removes.
         for (const auto &[name, content] : tree(dir.path())) {
             if (name.find(".vxsave~") == std::string::npos) continue;
+            if (fs::path(name).filename() == ".vxsave~.lock" && std::count(name.begin(), name.end(), '/') == 2) continue;
             const bool aside_below = std::count(name.begin(), name.end(), '/') == 2 && name.size() > 4 &&
                                      name.compare(name.size() - 4, 4, ".old") == 0;
             EXPECT_TRUE(aside_below && found == new_set) << name;
@@ -333,7 +350,7 @@ TEST_F(SetWithANewFolder, GoesInWholeOrAStepThatFailsLeavesTheOldSet) {
     fr::failure why;
     {
         const vxtest::file_step_hook_guard seam(&step_counter::hook, &counting);
-        ASSERT_EQ(fr::replace(new_pieces(), why), 0) << why.path;
+        ASSERT_EQ(replace_saved(new_pieces(), why), 0) << why.path;
     }
     EXPECT_EQ(set_files(), new_set) << listing(set_files());
     struct failing {
@@ -352,7 +369,7 @@ TEST_F(SetWithANewFolder, GoesInWholeOrAStepThatFailsLeavesTheOldSet) {
         int result;
         {
             const vxtest::file_step_hook_guard seam(&failing::hook, &fail);
-            result = fr::replace(new_pieces(), why);
+            result = replace_saved(new_pieces(), why);
         }
         // A step after the set was in for good (removing an aside copy) does not undo it.
         const auto found = set_files();
@@ -378,7 +395,7 @@ TEST_F(SetWithANewFolder, AKillAtAnyStepIsSettledToTheOldSetOrTheNew) {
         const auto old_set = set_files();
         {
             const vxtest::file_step_hook_guard seam(&step_counter::hook, &counting);
-            ASSERT_EQ(fr::replace(new_pieces(straight), why), 0) << why.path;
+            ASSERT_EQ(replace_saved(new_pieces(straight), why), 0) << why.path;
         }
         for (int step = 0; step < counting.count; ++step) {
             SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(counting.count));
@@ -437,7 +454,7 @@ TEST_F(SetWithANewFolder, ASettleTakesOutOnlyWhatTheSavePutIn) {
         find.folder = at("work/bitmaps");
         fr::failure why;
         const vxtest::file_step_hook_guard seam(&finder::hook, &find);
-        ASSERT_EQ(fr::replace(new_pieces(), why), 0);
+        ASSERT_EQ(replace_saved(new_pieces(), why), 0);
         ASSERT_GT(find.found, 0);
         after_rename = find.found;
     }
@@ -485,7 +502,7 @@ TEST_F(SetWithANewFolder, IsRefusedWhereItCannotGoInWhole) {
         r.arrange(*this, pieces);
         const auto before = set_files();
         fr::failure why;
-        EXPECT_EQ(fr::replace(pieces, why), -1);
+        EXPECT_EQ(replace_saved(pieces, why), -1);
         EXPECT_EQ(set_files(), before) << listing(set_files());
         EXPECT_EQ(pieces[0].what == kind::file ? vxtest::read_file(world()) : "old world", "old world");
     }
@@ -512,7 +529,7 @@ TEST(FileReplace, WhatIsNotAPlainFileUnderAnAsideNameStays) {
         const std::string aside = dir.file(".vxsave~t.wld.old");
         r.plant(aside, dir.file("victim.txt"));
         fr::failure why;
-        EXPECT_EQ(fr::replace({{dir.file("t.wld"), dir.file("new")}}, why), -1);
+        EXPECT_EQ(replace_saved({{dir.file("t.wld"), dir.file("new")}}, why), -1);
         EXPECT_EQ(why.path, aside);
         EXPECT_EQ(vxtest::read_file(dir.file("t.wld")), "old");
         EXPECT_EQ(vxtest::read_file(dir.file("victim.txt")), "victim");
@@ -542,8 +559,9 @@ TEST(FileReplace, AnAsideCopyWithoutItsFileIsPutBackNeverRemoved) {
         {"the next load", [](const std::string &t, fr::failure &why) { return fr::settle_interrupted(t, why); }},
         {"the next save",
          [](const std::string &t, fr::failure &why) {
-             fr::save_lock lock;
-             return fr::prepare(t, [](std::string_view) { return false; }, lock, why);
+             vxp::save_locks locks(t, {});
+             if (locks.take(why) != 0) return -1;
+             return fr::prepare(t, [](std::string_view) { return false; }, locks, why);
          }},
     };
     for (const auto &r : rows) {
@@ -557,7 +575,7 @@ TEST(FileReplace, AnAsideCopyWithoutItsFileIsPutBackNeverRemoved) {
         int replaced;
         {
             const vxtest::file_step_hook_guard seam(&no_links_renames_fail::hook, &refusing);
-            replaced = fr::replace({{target, dir.file("new")}}, why);
+            replaced = replace_saved({{target, dir.file("new")}}, why);
         }
         ASSERT_EQ(replaced, -1);
         ASSERT_EQ(tree(dir.path()), (std::map<std::string, std::string>{{".vxsave~t.wld.old", "old"}}));
@@ -570,8 +588,8 @@ TEST(FileReplace, AnAsideCopyWithoutItsFileIsPutBackNeverRemoved) {
     }
 }
 
-// A save holds its lock from its prepare to the end of its replace, on a file open for writing.
-// Where the file system refuses the lock, the save fails naming the lock file, and leaves nothing.
+// A save's locks are taken before anything is written, each on a file open for writing; where the
+// file system refuses one, the save fails naming its lock file, and leaves nothing.
 TEST(FileReplace, ASaveWhoseLockIsRefusedFailsNamingItsLockFile) {
     vxtest::scratch_dir dir;
     put(dir.file("t.wld"), "old");
@@ -579,33 +597,34 @@ TEST(FileReplace, ASaveWhoseLockIsRefusedFailsNamingItsLockFile) {
         std::vector<std::string> locked;
         static int hook(vxp::file_step step, const std::string &path, void *context) {
             if (step != vxp::file_step::lock) return 0;
-            // The descriptor locked is open for writing, as network file systems need.
             static_cast<refuse *>(context)->locked.push_back(path);
             return ENOLCK;
         }
     } seam;
     fr::failure why;
-    fr::save_lock lock;
-    int prepared;
+    vxp::save_locks locks(dir.file("t.wld"), {});
+    int taken;
     {
         const vxtest::file_step_hook_guard guard(&refuse::hook, &seam);
-        prepared = fr::prepare(dir.file("t.wld"), [](std::string_view) { return false; }, lock, why);
+        taken = locks.take(why);
     }
-    EXPECT_EQ(prepared, -1);
+    EXPECT_EQ(taken, -1);
     EXPECT_EQ(why.step, vxp::file_step::lock);
+    // The file's lock comes first, before its folder's.
     EXPECT_EQ(why.path, dir.file(".vxsave~t.wld.lock"));
     EXPECT_EQ(why.error, ENOLCK);
     EXPECT_EQ(seam.locked, std::vector<std::string>{dir.file(".vxsave~t.wld.lock")});
-    EXPECT_FALSE(lock.held());
+    EXPECT_FALSE(locks.held());
     EXPECT_EQ(tree(dir.path()), (std::map<std::string, std::string>{{"t.wld", "old"}}));
 }
 
-// The lock a save takes is on a file it opened for writing.
-TEST(FileReplace, TheLockIsHeldOnAFileOpenForWriting) {
+// The locks a save takes are on files it opened for writing, of mode 0600: its file's beside it,
+// and its folder's. They go when the save lets them go.
+TEST(FileReplace, TheLocksAreHeldOnPrivateFilesOpenForWriting) {
     vxtest::scratch_dir dir;
     put(dir.file("t.wld"), "old");
     struct opened {
-        int flags = -1;
+        std::map<std::string, int> flags;
         static int hook(vxp::file_step step, const std::string &path, void *context) {
             if (step == vxp::file_step::lock) {
                 // The lock file is open in this process: its mode of opening shows in /proc.
@@ -615,71 +634,99 @@ TEST(FileReplace, TheLockIsHeldOnAFileOpenForWriting) {
                     std::ifstream info("/proc/self/fdinfo/" + e.path().filename().string());
                     std::string key;
                     while (info >> key)
-                        if (key == "flags:") info >> std::oct >> static_cast<opened *>(context)->flags;
+                        if (key == "flags:") info >> std::oct >> static_cast<opened *>(context)->flags[path];
                 }
             }
             return 0;
         }
     } seen;
     fr::failure why;
-    fr::save_lock lock;
+    vxp::save_locks locks(dir.file("t.wld"), {});
     {
         const vxtest::file_step_hook_guard seam(&opened::hook, &seen);
-        ASSERT_EQ(fr::lock_save(dir.file("t.wld"), lock, why), 0);
+        ASSERT_EQ(locks.take(why), 0) << fr::failure_text(why);
     }
-    EXPECT_EQ(seen.flags & O_ACCMODE, O_RDWR);
-    EXPECT_TRUE(lock.guards(dir.file("t.wld")));
-    lock.release();
-    EXPECT_FALSE(fs::exists(dir.file(".vxsave~t.wld.lock")));
+    ASSERT_EQ(seen.flags.size(), 2u);
+    for (const auto &[path, flags] : seen.flags) {
+        EXPECT_EQ(flags & O_ACCMODE, O_RDWR) << path;
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write) << path;
+    }
+    EXPECT_TRUE(seen.flags.count(dir.file(".vxsave~t.wld.lock")));
+    EXPECT_TRUE(seen.flags.count(dir.file(".vxsave~.lock")));
+    EXPECT_TRUE(locks.held());
+    EXPECT_EQ(locks.file_lock_path(), dir.file(".vxsave~t.wld.lock"));
+    locks.release();
+    EXPECT_EQ(tree(dir.path()), (std::map<std::string, std::string>{{"t.wld", "old"}}));
 }
 
-// A save owns its lock from its prepare to its end. Meanwhile another save of the file is refused,
-// in this process as in another, a load takes none of its files, and its replace, which runs under
-// the lock, does not let it go: the save's own end does.
-TEST(FileReplace, ASaveHoldsItsLockFromItsPrepareToItsEnd) {
+// A save holds its locks from their taking to its end. Meanwhile another save of the file is
+// refused, in this process as in another, a load takes none of its files, and its replace, which
+// runs under them, does not let them go: the save's own end does.
+TEST(FileReplace, ASaveHoldsItsLocksToItsEnd) {
     vxtest::scratch_dir dir;
     const std::string target = dir.file("t.wld"), lock_file = dir.file(".vxsave~t.wld.lock");
     put(target, "old");
     auto no_other = [](std::string_view) { return false; };
-    // Whether a save of the target in another process is refused, as one running holds the lock.
+    // Whether a save of the target is refused at once, as one running holds the lock.
+    auto refused = [&] {
+        vxp::save_locks other(target, {});
+        fr::failure why;
+        return other.take(vxp::save_locks::clock::now(), why) == -1 && why.error == EWOULDBLOCK;
+    };
     auto refused_in_another_process = [&] {
         const pid_t child = fork();
-        if (child == 0) {
-            fr::save_lock lock;
-            fr::failure why;
-            _exit(fr::prepare(target, no_other, lock, why) == -1 && why.error == EWOULDBLOCK ? 0 : 1);
-        }
+        if (child == 0) _exit(refused() ? 0 : 1);
         int status = 0;
         return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     };
     fr::failure why;
     {
-        fr::save_lock lock;
-        ASSERT_EQ(fr::prepare(target, no_other, lock, why), 0) << fr::failure_text(why);
+        vxp::save_locks locks(target, {});
+        ASSERT_EQ(locks.take(why), 0) << fr::failure_text(why);
+        ASSERT_EQ(fr::prepare(target, no_other, locks, why), 0) << fr::failure_text(why);
         std::string temporary;
         const int fd = fr::open_temporary(target, temporary, why);
         ASSERT_GE(fd, 0);
         ASSERT_TRUE(vxp::write_bytes(fd, "new", 3, temporary) && fr::finish_temporary(fd, temporary, why));
 
-        fr::save_lock second;
-        EXPECT_EQ(fr::prepare(target, no_other, second, why), -1);
-        EXPECT_FALSE(second.held());
+        vxp::save_locks second(target, {});
+        EXPECT_EQ(second.take(vxp::save_locks::clock::now(), why), -1);
         EXPECT_EQ(fr::failure_text(why), "another save of " + target + " is running");
         EXPECT_TRUE(refused_in_another_process());
         EXPECT_EQ(fr::settle_interrupted(target, why), 0);  // as a load does
-        EXPECT_EQ(tree(dir.path()), (std::map<std::string, std::string>{
-                                        {"t.wld", "old"}, {fr::name_of(temporary), "new"}, {".vxsave~t.wld.lock", ""}}));
+        EXPECT_EQ(tree(dir.path()), (std::map<std::string, std::string>{{"t.wld", "old"},
+                                                                        {fr::name_of(temporary), "new"},
+                                                                        {".vxsave~t.wld.lock", ""},
+                                                                        {".vxsave~.lock", ""}}));
 
-        ASSERT_EQ(fr::replace({{target, temporary}}, lock, why), 0) << fr::failure_text(why);
+        ASSERT_EQ(fr::replace({{target, temporary}}, locks, why), 0) << fr::failure_text(why);
         EXPECT_EQ(vxtest::read_file(target), "new");
-        EXPECT_TRUE(lock.guards(target));
+        EXPECT_TRUE(locks.held());
         EXPECT_TRUE(fs::exists(lock_file));
+        EXPECT_TRUE(refused());
         EXPECT_TRUE(refused_in_another_process());
     }
     EXPECT_FALSE(fs::exists(lock_file));
     EXPECT_FALSE(refused_in_another_process());
-    fr::save_lock next;
-    EXPECT_EQ(fr::prepare(target, no_other, next, why), 0);
+    EXPECT_FALSE(refused());
+}
+
+// A step of a save in a folder whose lock the save does not hold fails, naming the folder, and
+// changes nothing there.
+TEST(FileReplace, AStepOutsideTheSavesLocksFailsNamingTheFolder) {
+    vxtest::scratch_dir dir;
+    put(dir.file("a/t.wld"), "old");
+    put(dir.file("b/u.wld"), "old u");
+    put(dir.file("a/new"), "new");
+    vxp::save_locks locks(dir.file("a/t.wld"), {});
+    fr::failure why;
+    ASSERT_EQ(locks.take(why), 0);
+    EXPECT_EQ(fr::prepare(dir.file("b/u.wld"), [](std::string_view) { return false; }, locks, why), -1);
+    EXPECT_EQ(fr::failure_text(why), "the save holds no lock of the folder " + dir.file("b") + ", and writes nothing there");
+    EXPECT_EQ(fr::replace({{dir.file("a/t.wld"), dir.file("a/new")}, {dir.file("b/u.wld"), dir.file("a/new2")}}, locks, why), -1);
+    EXPECT_EQ(fr::failure_text(why), "the save holds no lock of the folder " + dir.file("b") + ", and writes nothing there");
+    EXPECT_EQ(vxtest::read_file(dir.file("a/t.wld")), "old");
+    EXPECT_EQ(vxtest::read_file(dir.file("b/u.wld")), "old u");
 }
 
 }  // namespace

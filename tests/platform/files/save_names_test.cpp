@@ -13,6 +13,7 @@
 #include "support/save_steps.h"
 #include "support/scratch_dir.h"
 #include "vxplatform/file_replace.h"
+#include "vxplatform/save_locks.h"
 #include "vxplatform/file_steps.h"
 #include "vxplatform/file_write.h"
 
@@ -66,10 +67,11 @@ TEST(FailureText, SaysWhatStopsASave) {
     const std::string top = dir.file("w.wld"), member = dir.file("w.001");
     auto put = [](const std::string &path, const char *text) { std::ofstream(path, std::ios::binary) << text; };
     auto prepared = [&] {
-        fr::save_lock lock;
+        vxp::save_locks locks(top, {});
         failure why;
-        return fr::prepare(top, [](std::string_view) { return true; }, lock, why) == 0 ? std::string("prepared")
-                                                                                          : fr::failure_text(why);
+        if (locks.take(why) != 0) return fr::failure_text(why);
+        return fr::prepare(top, [](std::string_view) { return true; }, locks, why) == 0 ? std::string("prepared")
+                                                                                           : fr::failure_text(why);
     };
     // A set of the top file and its member, each new file written beside its target; `meanwhile`
     // runs before the files go in.
@@ -85,7 +87,9 @@ TEST(FailureText, SaysWhatStopsASave) {
             pieces.push_back({target, temporary});
         }
         meanwhile();
-        return fr::replace(pieces, why) == 0 ? std::string("replaced") : fr::failure_text(why);
+        vxp::save_locks locks(top, {});
+        if (locks.take(why) != 0) return fr::failure_text(why);
+        return fr::replace(pieces, locks, why) == 0 ? std::string("replaced") : fr::failure_text(why);
     };
     put(top, "old");
     put(member, "old 1");

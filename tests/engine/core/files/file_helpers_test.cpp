@@ -14,6 +14,7 @@
 
 #include "core/files/file_helpers.h"
 #include "core/files/made_files.h"
+#include "vxplatform/save_locks.h"
 #include "core/files/scratch_folder.h"
 #include "vxplatform/file_steps.h"
 #include "vxplatform/file_write.h"
@@ -215,7 +216,7 @@ TEST_F(FileHelpers, CountsAndListsFilesByExtension) {
     j_free(one[0]);
 }
 
-TEST_F(FileHelpers, CopyMoveDeleteAndCreateFolder) {
+TEST_F(FileHelpers, CopyDeleteAndCreateFolder) {
     write("a.txt", "first");
     write("b.txt", "second");
     EXPECT_EQ(j_copy_file(at("a.txt").c_str(), at("b.txt").c_str()), 0);  // overwrites
@@ -223,14 +224,8 @@ TEST_F(FileHelpers, CopyMoveDeleteAndCreateFolder) {
     EXPECT_EQ(j_copy_file(at("missing").c_str(), at("c.txt").c_str()), -1);
     EXPECT_FALSE(vxtest::file_exists(at("c.txt")));
 
-    EXPECT_EQ(j_move_file(at("a.txt").c_str(), at("c.txt").c_str()), 0);
-    EXPECT_EQ(vxtest::read_file(at("c.txt")), "first");
-    EXPECT_FALSE(vxtest::file_exists(at("a.txt")));
-    EXPECT_EQ(j_move_file(at("c.txt").c_str(), at("b.txt").c_str()), -1);  // a move replaces nothing
-    EXPECT_EQ(vxtest::read_file(at("b.txt")), "first");
-
-    EXPECT_EQ(j_delete_file(at("c.txt").c_str()), 0);
-    EXPECT_EQ(j_delete_file(at("c.txt").c_str()), -1);
+    EXPECT_EQ(j_delete_file(at("a.txt").c_str()), 0);
+    EXPECT_EQ(j_delete_file(at("a.txt").c_str()), -1);
 
     EXPECT_EQ(j_create_directory(at("new").c_str()), 0);
     EXPECT_TRUE(fs::is_directory(at("new")));
@@ -333,7 +328,10 @@ TEST_F(FileHelpers, AFileOfASaveOwnFolderIsTakenBackWhileItIsTheOneTheSaveMade) 
     const std::string folder = at("own");
     ASSERT_TRUE(fs::create_directory(folder));
     const std::string made_here = folder + "/A.jpg", replaced_since = folder + "/B.jpg";
-    made_files made;
+    vxp::save_locks locks(std::string(), {folder});
+    vxp::file_replace::failure why;
+    ASSERT_EQ(locks.take(why), 0);
+    made_files made(locks);
     for (const std::string &f : {made_here, replaced_since}) {
         ASSERT_EQ(save_memories_to_own_folder({{f.c_str(), "picture", 7}}), 0) << f;
         made.add_file(f);
@@ -346,18 +344,8 @@ TEST_F(FileHelpers, AFileOfASaveOwnFolderIsTakenBackWhileItIsTheOneTheSaveMade) 
     EXPECT_EQ(vxtest::read_file(replaced_since), "the designer's");
 }
 
-// A move and a write to an open file are checked steps too: failing, each gives -1 (the write
-// reported in its words), and a move leaves both names as they were.
-TEST_F(FileHelpers, AMoveAndAStreamWriteFailingKeepTheFilesAndSaySo) {
-    write("a.txt", "first");
-    {
-        vxtest::failing_step failing(vxp::file_step::rename, EIO);
-        EXPECT_EQ(j_move_file(at("a.txt").c_str(), at("c.txt").c_str()), -1);
-        EXPECT_TRUE(failing.failed());
-    }
-    EXPECT_EQ(vxtest::read_file(at("a.txt")), "first");
-    EXPECT_FALSE(vxtest::file_exists(at("c.txt")));
-
+// A write to an open file is a checked step too: failing, it gives -1, reported in its words.
+TEST_F(FileHelpers, AStreamWriteFailingSaysSo) {
     std::FILE *stream = std::fopen(at("s.txt").c_str(), "wb");
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(mem2file(stream, "kept ", 5), 0);

@@ -17,6 +17,7 @@
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_save.h"
+#include "vxplatform/save_locks.h"
 #include "core/colour/pixel16.h"
 #include "support/bitmap_maker.h"
 #include "support/polygon_maker.h"
@@ -45,6 +46,20 @@ std::vector<unsigned char> snapshot(const bitmap_texture *t) {
     bytes.push_back(static_cast<unsigned char>(t->image.transparent_index));
     bytes.insert(bytes.end(), t->image.name, t->image.name + std::strlen(t->image.name));
     return bytes;
+}
+
+// The pictures of a save of the world `path` (as the world's save writes them, under its locks),
+// kept whatever becomes of the world file.
+int save_used_bitmaps(const group *g, const std::string &path, int flags, int into_bitmaps_folder) {
+    std::vector<std::string> folders = used_bitmaps_folders(path.c_str(), flags, into_bitmaps_folder);
+    folders.push_back(std::filesystem::path(path).parent_path().string());
+    vxp::save_locks locks(path, folders);
+    vxp::step_failure why;
+    if (locks.take(why) != 0) return -1;
+    made_files made(locks);
+    const int result = engine_save_used_bitmaps(g, path.c_str(), flags, into_bitmaps_folder, made);
+    made.keep();
+    return result;
 }
 
 class BitmapSave : public vxtest::world_test {
@@ -261,14 +276,14 @@ TEST_F(BitmapSave, UsedBitmapsOfAGroupGoIntoTheBitmapsFolder) {
 
     const std::string world = folder() + "/w/world.wld";
     ASSERT_EQ(::mkdir((folder() + "/w").c_str(), 0755), 0);
-    EXPECT_EQ(engine_save_used_bitmaps(empty, world.c_str(), 0x8 | 0x40, 1), 0);
+    EXPECT_EQ(save_used_bitmaps(empty, world, 0x8 | 0x40, 1), 0);
     EXPECT_FALSE(exists("w/bitmaps/USED.bmp"));
     EXPECT_FALSE(exists("w/bitmaps/ANIMATED.bmp"));
-    EXPECT_EQ(engine_save_used_bitmaps(g, world.c_str(), 0x8, 1), 0);
+    EXPECT_EQ(save_used_bitmaps(g, world, 0x8, 1), 0);
     EXPECT_TRUE(exists("w/bitmaps/USED.bmp"));
     EXPECT_TRUE(exists("w/bitmaps/ANIMATED.bmp"));
     EXPECT_FALSE(exists("w/bitmaps/UNUSED.bmp"));
-    EXPECT_EQ(engine_save_used_bitmaps(g, (folder() + "/w/second.wld").c_str(), 0x8 | 0x1, 0), 0);
+    EXPECT_EQ(save_used_bitmaps(g, (folder() + "/w/second.wld"), 0x8 | 0x1, 0), 0);
     EXPECT_TRUE(exists("w/USED.bmp"));
     EXPECT_FALSE(exists("w/ANIMATED.bmp"));  // only saved animations count with 0x1
 }
@@ -294,7 +309,7 @@ TEST_F(BitmapSave, UsedBitmapsKeepEveryFileOfTheirNameInAnyCaseAlsoOneTheSameSav
         std::fputs("mine", f);
         std::fclose(f);
     }
-    EXPECT_EQ(engine_save_used_bitmaps(g, (folder() + "/w/world.wld").c_str(), 0x8, 0), 0);
+    EXPECT_EQ(save_used_bitmaps(g, (folder() + "/w/world.wld"), 0x8, 0), 0);
     std::vector<std::string> names;
     for (const auto &e : std::filesystem::directory_iterator(folder() + "/w")) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());

@@ -145,6 +145,21 @@ TEST_F(PlacedPictures, WhatASaveWroteHoldsItsBitmapOnceItsFilesWentIn) {
     EXPECT_EQ(save_for("w"), (std::set<std::string>{"LIGHT.jpg"}));
 }
 
+// A picture is marked as held by the file the save wrote, once in place: a file another writer put
+// under its name meanwhile (before the save says its files went in) holds nothing of the bitmap,
+// and the next save writes the picture again.
+TEST_F(PlacedPictures, AFileOtherThanTheOneTheSaveWroteIsNotMarked) {
+    wall_in("w");
+    show(vxtest::make_plain_bitmap("LIGHT", 8, 8));
+    EXPECT_EQ(save_for("w"), (std::set<std::string>{"LIGHT.jpg"}));
+    place("w");
+    // Another writer's file in its place, as a rename puts it there.
+    vxtest::write_plain_bmp(home.file("w/another.jpg"), 8, 8);
+    fs::rename(home.file("w/another.jpg"), home.file("w/bitmaps/LIGHT.jpg"));
+    ASSERT_EQ(VORNIX_engine_saved_files_placed(home.file("w/w.wld").c_str()), 0);
+    EXPECT_EQ(save_for("w"), (std::set<std::string>{"LIGHT.jpg"}));
+}
+
 // What is marked once the files went in is what the last save for placing wrote: a save whose
 // world file failed after its pictures leaves nothing to mark, and one that saved no picture
 // leaves nothing of the save before it.

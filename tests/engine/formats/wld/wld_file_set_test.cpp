@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/files/file_helpers.h"
+#include "vxplatform/file_replace.h"
+#include "vxplatform/save_locks.h"
 #include "vxplatform/file_steps.h"
 #include "formats/wld/wld_file_set.h"
 #include "support/report_capture.h"
@@ -31,6 +33,20 @@ class WldFileSet : public ::testing::Test {
 protected:
     vxtest::scratch_dir folder;
     std::string path(const std::string &name) const { return folder.file(name); }
+    // The locks of a save of the file `name` in the folder (of the folder alone for ""), as a save
+    // takes them first: waiting for another save at most its while, or (`at_once`) not at all.
+    vxp::save_locks locks_of(const std::string &name, bool at_once = false) const {
+        vxp::save_locks locks(name.empty() ? std::string() : path(name), {folder.path()});
+        vxp::file_replace::failure why;
+        if (at_once) locks.take(vxp::save_locks::clock::now(), why);
+        else locks.take(why);
+        return locks;
+    }
+    // A save's prepare of the set t.wld, t.001 ..., which ends at once.
+    int prepare_t(bool at_once = false) const {
+        const vxp::save_locks locks = locks_of("t.wld", at_once);
+        return wld::file_set().prepare(path("t"), "wld", locks);
+    }
     void put(const std::string &name, const std::string &text) const {
         std::ofstream(path(name), std::ios::binary) << text;
     }
@@ -57,7 +73,7 @@ protected:
             wld::file_set files;
             files.add(path("t.wld"), "new top\n");
             for (int i = 1; i < count; ++i) files.add(path("t.00" + std::to_string(i)), "new " + std::to_string(i) + "\n");
-            files.commit();
+            files.commit(locks_of(""));
             _exit(3);
         }
         int status = 0;
@@ -118,7 +134,7 @@ TEST_F(WldFileSet, LinesEndInOneCrLfWhereverThePiecesAreCut) {
         wld::file_set files;
         files.begin(path("w.wld"));
         for (const std::string &piece : c.pieces) files.write(piece);
-        ASSERT_EQ(files.commit(), 0);
+        ASSERT_EQ(files.commit(locks_of("")), 0);
         EXPECT_EQ(vxtest::read_file(path("w.wld")), c.expected);
     }
     EXPECT_EQ(names(), (std::set<std::string>{"w.wld"}));
@@ -131,7 +147,7 @@ TEST_F(WldFileSet, EveryFileOfTheSetTakesItsOwnText) {
     files.write("top\r");
     files.add(path("m.001"), "\nsub\n");  // the CR of the file before is not this file's
     files.begin(path("m.002"));
-    ASSERT_EQ(files.commit(), 0);
+    ASSERT_EQ(files.commit(locks_of("")), 0);
     EXPECT_EQ(vxtest::read_file(path("m.wld")), "top\r");
     EXPECT_EQ(vxtest::read_file(path("m.001")), "\r\nsub\r\n");
     EXPECT_TRUE(vxtest::file_exists(path("m.002")));
@@ -157,7 +173,7 @@ TEST_F(WldFileSet, AFileThatCannotBeMadeFailsTheWholeSet) {
     vxtest::report_capture reports;
     wld::file_set files;
     add_three(files, "missing/w.001");
-    EXPECT_EQ(files.commit(), -1);
+    EXPECT_EQ(files.commit(locks_of("")), -1);
     EXPECT_EQ(vxtest::read_file(path("w.wld")), "old");
     EXPECT_EQ(names(), (std::set<std::string>{"w.wld"}));
     EXPECT_EQ(reports.text(), "engine_save_wld_format: cant open file " + path("missing/w.001") +
@@ -179,7 +195,7 @@ TEST_F(WldFileSet, AWriteRefusedHalfWayKeepsTheOldFiles) {
         files.begin(path("w.wld"));
         files.write(long_text());
         files.write("more\n");
-        const bool failed = files.commit() == -1;
+        const bool failed = files.commit(locks_of("")) == -1;
         const bool reported =
             reports.text() == "engine_save_wld_format: failed writing file " + path("w.wld") + " (File too large)\n";
         _exit(failed && reported ? 0 : 1);
@@ -199,7 +215,7 @@ TEST_F(WldFileSet, AFolderInTheWayKeepsTheOldSet) {
     vxtest::report_capture reports;
     wld::file_set files;
     add_three(files, "w.001");
-    EXPECT_EQ(files.commit(), -1);
+    EXPECT_EQ(files.commit(locks_of("")), -1);
     EXPECT_EQ(vxtest::read_file(path("w.wld")), "old top");
     EXPECT_EQ(vxtest::read_file(path("w.002")), "old 2");
     EXPECT_EQ(names(), (std::set<std::string>{"w.wld", "w.001", "w.002"}));
@@ -218,7 +234,7 @@ TEST_F(WldFileSet, EachFileKeepsTheModeOfTheFileItReplaces) {
     const mode_t mask = ::umask(027);
     wld::file_set files;
     add_three(files, "w.001");
-    const int result = files.commit();
+    const int result = files.commit(locks_of(""));
     ::umask(mask);
     ASSERT_EQ(result, 0);
     auto mode = [&](const std::string &name) {
@@ -240,12 +256,13 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
         {"w.wld", "new top\r\n"}, {"w.001", "new 1\r\n"}, {"w.002", "new 2\r\n"}, {"w.003", "old 3\r\n"}};
     // (`prepared`: as a save does, its set taking the save's lock first.)
     auto save = [&](bool prepared) {
+        const vxp::save_locks locks = locks_of("w.wld");
         wld::file_set files;
-        if (prepared && files.prepare(path("w"), "wld") != 0) return -1;
+        if (prepared && files.prepare(path("w"), "wld", locks) != 0) return -1;
         files.add(path("w.wld"), "new top\n");
         files.add(path("w.001"), "new 1\n");
         files.add(path("w.002"), "new 2\n");
-        return files.commit();
+        return files.commit(locks);
     };
     auto put_old = [&] { put_only(old_set); };
     struct stop_at {
@@ -290,11 +307,12 @@ TEST_F(WldFileSet, ARunningSaveKeepsItsFilesFromALoadAndASaveAndAKilledOnesGo) {
     const std::map<std::string, std::string> new_set{
         {"t.wld", "new top\r\n"}, {"t.001", "new 1\r\n"}, {"t.002", "new 2\r\n"}, {"t.003", "new 3\r\n"}};
     auto save = [&] {
+        const vxp::save_locks locks = locks_of("t.wld");
         wld::file_set files;
-        if (files.prepare(path("t"), "wld") != 0) return -1;
+        if (files.prepare(path("t"), "wld", locks) != 0) return -1;
         files.add(path("t.wld"), "new top\n");
         for (int i = 1; i <= 3; ++i) files.add(path("t.00" + std::to_string(i)), "new " + std::to_string(i) + "\n");
-        return files.commit();
+        return files.commit(locks);
     };
     auto put_old = [&] { put_only(old_set); };
     // Counts the steps; the one numbered `at` tells the parent (whether it is the taking of the
@@ -346,7 +364,7 @@ TEST_F(WldFileSet, ARunningSaveKeepsItsFilesFromALoadAndASaveAndAKilledOnesGo) {
             EXPECT_EQ(contents(), running);
             // Another save waits for none: refused while the running one holds its lock.
             vxtest::report_capture reports;
-            const int prepared = wld::file_set().prepare(path("t"), "wld");
+            const int prepared = prepare_t(true);
             EXPECT_EQ(prepared, byte == 't' ? 0 : -1);
             EXPECT_EQ(contents(), running);
         }
@@ -395,7 +413,7 @@ TEST_F(WldFileSet, ASettleKeepsAFileAnotherWriterPutInPlace) {
         wld::file_set::settle(path("t.wld"));  // as a load does
         EXPECT_EQ(vxtest::read_file(path("t.wld")), foreign);
         EXPECT_FALSE(vxtest::file_exists(path("t.001")));
-        ASSERT_EQ(wld::file_set().prepare(path("t"), "wld"), 0);  // as the next save does (and ends)
+        ASSERT_EQ(prepare_t(), 0);  // as the next save does (and ends)
         EXPECT_EQ(vxtest::read_file(path("t.wld")), foreign);
         EXPECT_EQ(names(), (std::set<std::string>{"t.wld"}));
     }
@@ -418,10 +436,11 @@ TEST_F(WldFileSet, AFolderUnderANameOfTheSaveStopsItAndIsNamed) {
         const save_case saves[] = {
             {"a set of files",
              [&] {
+                 const vxp::save_locks locks = locks_of("t.wld");
                  wld::file_set files;
-                 if (files.prepare(path("t"), "wld") != 0) return -1;
+                 if (files.prepare(path("t"), "wld", locks) != 0) return -1;
                  add_three(files, "t.001");
-                 return files.commit();
+                 return files.commit(locks);
              },
              "engine_save_wld_format: the folder " + path(name)},
             {"one file", [&] { return save_memory_to_file(path("t.wld").c_str(), "new", 3); }, "mem2file: the folder " + path(name)},
@@ -437,10 +456,11 @@ TEST_F(WldFileSet, AFolderUnderANameOfTheSaveStopsItAndIsNamed) {
             EXPECT_EQ(vxtest::read_file(path("t.wld")), "old top");
         }
         fs::remove_all(path(name));
+        const vxp::save_locks locks = locks_of("t.wld");
         wld::file_set files;
-        ASSERT_EQ(files.prepare(path("t"), "wld"), 0);
+        ASSERT_EQ(files.prepare(path("t"), "wld", locks), 0);
         add_three(files, "t.001");
-        ASSERT_EQ(files.commit(), 0);
+        ASSERT_EQ(files.commit(locks), 0);
         EXPECT_EQ(vxtest::read_file(path("t.001")), "new\r\n");
     }
 }
@@ -460,7 +480,9 @@ TEST_F(WldFileSet, ACutJournalKeepsTheOldSetAndRefusesSaves) {
     const std::string cut = whole.substr(0, whole.size() - 5);
     put(".vxsave~t.wld.journal", cut);
     std::set<std::string> left = names();
-    left.erase(".vxsave~t.wld.lock");  // the killed save's lock goes with the next look
+    // The killed save's locks go with the next look.
+    left.erase(".vxsave~t.wld.lock");
+    left.erase(".vxsave~.lock");
 
     {
         vxtest::report_capture reports;
@@ -469,7 +491,7 @@ TEST_F(WldFileSet, ACutJournalKeepsTheOldSetAndRefusesSaves) {
     }
     {
         vxtest::report_capture reports;
-        EXPECT_EQ(wld::file_set().prepare(path("t"), "wld"), -1);  // as a save does
+        EXPECT_EQ(prepare_t(), -1);  // as a save does
         EXPECT_EQ(reports.text().rfind("engine_save_wld_format: the journal " + journal, 0), 0u) << reports.text();
     }
     EXPECT_EQ(names(), left);
@@ -478,7 +500,7 @@ TEST_F(WldFileSet, ACutJournalKeepsTheOldSetAndRefusesSaves) {
     EXPECT_EQ(vxtest::read_file(path(".vxsave~t.001.old")), "old 1");
 
     put(".vxsave~t.wld.journal", whole);
-    ASSERT_EQ(wld::file_set().prepare(path("t"), "wld"), 0);  // (the save it began ends)
+    ASSERT_EQ(prepare_t(), 0);  // (the save it began ends)
     EXPECT_EQ(names(), (std::set<std::string>{"t.wld", "t.001", "t.002"}));
     EXPECT_EQ(vxtest::read_file(path("t.wld")), "old top");
     EXPECT_EQ(vxtest::read_file(path("t.001")), "old 1");
@@ -493,10 +515,11 @@ TEST_F(WldFileSet, ASetNamedThroughALinkLiesBesideTheFileItNames) {
     put("real/t.001", "old 1");
     fs::create_symlink("real/r.wld", path("t.wld"));
     {
+        const vxp::save_locks locks = locks_of("t.wld");
         wld::file_set files;
-        ASSERT_EQ(files.prepare(path("t"), "wld"), 0);
+        ASSERT_EQ(files.prepare(path("t"), "wld", locks), 0);
         for (const char *name : {"t.wld", "t.001", "t.002"}) files.add(path(name), std::string("new ") + name + "\n");
-        ASSERT_EQ(files.commit(), 0);
+        ASSERT_EQ(files.commit(locks), 0);
     }
     EXPECT_TRUE(fs::is_symlink(path("t.wld")));
     EXPECT_EQ(vxtest::read_file(path("real/r.wld")), "new t.wld\r\n");
