@@ -59,6 +59,16 @@ int join(vxp::session &host, vxp::session &player, std::uint16_t port, const std
     return result;
 }
 
+// Players joined to the host at `port` until the session is full.
+std::vector<std::unique_ptr<vxp::session>> full_session(vxp::session &host, std::uint16_t port) {
+    std::vector<std::unique_ptr<vxp::session>> players;
+    for (int i = 0; i < vxp::session_max_players - 1; ++i) {
+        players.push_back(std::make_unique<vxp::session>());
+        EXPECT_EQ(join(host, *players.back(), port, "p" + std::to_string(i)), vxp::session_ok) << i;
+    }
+    return players;
+}
+
 // The next event of `s` while the others are kept polled.
 bool next_event(vxp::session &s, vxp::session_event &e, std::vector<vxp::session *> others = {}) {
     return within_5s([&] {
@@ -138,12 +148,8 @@ TEST(Session, ASixteenthPlayerIsRefused) {
     const std::uint16_t port = free_port();
     vxp::session host;
     ASSERT_EQ(host.host("127.0.0.1", port, "host"), vxp::session_ok);
-    std::vector<std::unique_ptr<vxp::session>> players;
-    for (int i = 0; i < vxp::session_max_players - 1; ++i) {
-        players.push_back(std::make_unique<vxp::session>());
-        ASSERT_EQ(join(host, *players.back(), port, "p" + std::to_string(i)), vxp::session_ok) << i;
-    }
-    EXPECT_EQ(host.player_count(), vxp::session_max_players);
+    const auto players = full_session(host, port);
+    ASSERT_EQ(host.player_count(), vxp::session_max_players);
     vxp::session last;
     EXPECT_EQ(join(host, last, port, "one too many"), vxp::session_session_full);
     EXPECT_FALSE(last.connected());
@@ -635,11 +641,8 @@ TEST(SessionHandshake, PeersRefusedAtHelloKeepNoFreedSeat) {
     const std::uint16_t port = free_port();
     vxp::session host;
     ASSERT_EQ(host.host("127.0.0.1", port, "host"), vxp::session_ok);
-    std::vector<std::unique_ptr<vxp::session>> players;
-    for (int i = 0; i < vxp::session_max_players - 1; ++i) {
-        players.push_back(std::make_unique<vxp::session>());
-        ASSERT_EQ(join(host, *players.back(), port, "p" + std::to_string(i)), vxp::session_ok) << i;
-    }
+    const auto players = full_session(host, port);
+    ASSERT_EQ(host.player_count(), vxp::session_max_players);
     std::vector<std::unique_ptr<vxp::session>> door;
     for (int i = 0; i < 63; ++i) {
         door.push_back(std::make_unique<vxp::session>());
