@@ -101,11 +101,11 @@ void write_error_log_header(std::FILE *f) {
                f);
 }
 
-// error.log opened for appending only, so a file cut short from outside gets no hole; `truncate`
-// starts it empty. Not inherited by programs the caller starts.
-std::FILE *open_error_log(bool truncate) {
-    const vxp::log_open_result opened =
-        vxp::open_log_file(log_file_path("error.log"), truncate ? vxp::log_access::empty : vxp::log_access::append);
+// error.log opened again for appending, when opening the logs could not open it. Like every log
+// it is written at its end, so a file cut short from outside gets no hole, and it is not
+// inherited by programs the caller starts.
+std::FILE *reopen_error_log() {
+    const vxp::log_open_result opened = vxp::open_log_file(log_file_path("error.log"), vxp::log_access::append);
     return opened.fd < 0 ? nullptr : stream_of(opened.fd);
 }
 
@@ -190,7 +190,7 @@ void commit_engine_log() {
 }
 
 std::FILE *error_log() {
-    if (!error_log_file && log_folder_copy) error_log_file = open_error_log(false);
+    if (!error_log_file && log_folder_copy) error_log_file = reopen_error_log();
     return error_log_file;
 }
 
