@@ -15,6 +15,7 @@
 
 #include <vxplatform/clock.h>
 #include <vxplatform/folders.h>
+#include <vxplatform/log_file.h>
 #include <vxplatform/messages.h>
 
 #include "app/box_handler.h"
@@ -80,20 +81,24 @@ std::string state_log_folder() {
     return base + "/braxel";
 }
 
-// The error log in the program folder; in an unwritable program folder, in the per-user state
-// folder. False when neither can be written.
+// The error log in the program folder; where it cannot be opened there (an unwritable folder, or
+// a name that is not a log file of the user's own), in the per-user state folder, said in one line
+// on standard error. False when neither can be written.
 bool open_error_log(ErrLog &log) {
     log.LogFile = program_folder() + "/Braxel_Error.log";
+    std::string failure;
     try {
         log.ClearLogFile();
         return true;
-    } catch (const RunError &) {
+    } catch (const RunError &e) {
+        failure = e.description;
     }
     std::error_code ec;
     std::filesystem::create_directories(state_log_folder(), ec);
     log.LogFile = state_log_folder() + "/Braxel_Error.log";
     try {
         log.ClearLogFile();
+        vxp::say_log_moved(failure, state_log_folder());
         return true;
     } catch (const RunError &e) {
         vxp::box_request box;

@@ -1,7 +1,12 @@
 #include "errors/err_log.h"
 
-#include <cstdio>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <vxplatform/log_file.h>
 #include <vxplatform/sound.h>
 #include <vxplatform/text_bounds.h>
 
@@ -31,8 +36,15 @@ int beep_bit_of(int type) {
     }
 }
 
-[[noreturn]] void cannot_write(const std::string &path) {
-    raise_error(75, "Path/File access error: " + path);
+[[noreturn]] void cannot_write(const std::string &path, const std::string &why) {
+    raise_error(75, "Path/File access error: " + path + ": " + why);
+}
+
+// The log opened as every log is: never through a link, and only as a file of the user's own.
+int open_log(const std::string &file, vxp::log_access access) {
+    const vxp::log_open_result opened = vxp::open_log_file(file, access);
+    if (opened.fd < 0) cannot_write(file, opened.why);
+    return opened.fd;
 }
 
 }  // namespace
@@ -40,11 +52,15 @@ int beep_bit_of(int type) {
 namespace {
 
 void append(const std::string &file, const std::string &out) {
-    std::FILE *f = std::fopen(file.c_str(), "ab");
-    if (!f) cannot_write(file);
+    const int fd = open_log(file, vxp::log_access::append);
+    std::FILE *f = fdopen(fd, "ab");
+    if (!f) {
+        ::close(fd);
+        cannot_write(file, std::strerror(errno));
+    }
     bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     ok = (std::fclose(f) == 0) && ok;
-    if (!ok) cannot_write(file);
+    if (!ok) cannot_write(file, std::strerror(errno));
 }
 
 std::string held_line(long long held) {
@@ -142,8 +158,7 @@ void ErrLog::log(const std::string &message, int type, bool outside) const {
 }
 
 void ErrLog::ClearLogFile() const {
-    std::FILE *f = std::fopen(LogFile.c_str(), "wb");
-    if (!f || std::fclose(f) != 0) cannot_write(LogFile);
+    if (::close(open_log(LogFile, vxp::log_access::empty)) != 0) cannot_write(LogFile, std::strerror(errno));
     last_message_.clear();
     run_ = 0;
     outside_bytes_ = 0;

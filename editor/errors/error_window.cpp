@@ -1,9 +1,10 @@
 #include "errors/error_window.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <unistd.h>
 
+#include <cstdio>
+
+#include <vxplatform/log_file.h>
 #include <vxplatform/messages.h>
 
 #include "errors/err_log.h"
@@ -17,12 +18,16 @@ std::function<std::string(int)> g_messages;
 std::function<int()> g_lcid;
 std::function<void()> g_terminate;
 
-std::string read_whole(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+// The log as the mail report quotes it: read as it was written, never through a link (whatever
+// the name points at now would go into the mail).
+std::string read_log(const std::string &path) {
+    const vxp::log_open_result opened = vxp::open_log_file(path, vxp::log_access::read);
+    if (opened.fd < 0) return {};
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(opened.fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+    ::close(opened.fd);
+    return text;
 }
 
 // Lines of a text, broken at CR LF and at LF alone; no line after a final break.
@@ -103,7 +108,7 @@ bool ErrorWindow::cmdEmailReport_Click() {
         if (vxp::show_box(ask) == vxp::box_ok) return false;
     }
     std::string log_text;
-    if (ErrLog *log = app_err_log()) log_text = read_whole(log->LogFile);
+    if (ErrLog *log = app_err_log()) log_text = read_log(log->LogFile);
     std::string target = build_mail_target(error_form_state().ErrorFormMessage, Text1, g_lcid ? g_lcid() : 0,
                                            log_text);
     if (g_mail) g_mail->open(target);

@@ -1,19 +1,23 @@
 // Sessions over ENet: reliable ordered packets on one channel, polled on the caller's thread. The
 // host numbers the players (itself 1), answers a joining player's hello with its id and the other
 // players, refuses one that would make more than session_max_players, and relays every message.
-// A peer that connects and does not say hello holds a slot of the host's table it will never use.
-// The host counts such a peer as waiting from the connect that gave it the slot (ENet's handshake
+// A connect takes a slot of the host's table only with a cookie that proves its source address
+// (address_proof.h): the player asks for one before it connects. A peer that connects and does
+// not say hello, or is refused at its hello and never goes, holds a slot it will never use. The
+// host counts such a peer as waiting from the connect that gave it the slot (ENet's handshake
 // included), sends it away after a few seconds, keeps the waiting peers of all addresses below the
 // table's spare slots and lets no address or prefix crowd out the others: see admit_connect.
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iterator>
 
+#include "address_proof.h"
 #include "vxplatform/clock.h"
 #include "vxplatform/session.h"
 
@@ -53,11 +57,16 @@ constexpr std::size_t takers_limit = 1024;
 constexpr std::size_t handshake_slots = 64;
 constexpr std::size_t waiting_limit = handshake_slots - 1;
 
+// A joining player asks again for its cookie when no answer came this long after its query, each
+// wait twice the one before, and gives up after the last: about as long as ENet tries a connect.
+constexpr std::uint32_t first_query_wait_ms = 500;
+constexpr int queries = 5;
+
 enet_uint32 prefix_of(enet_uint32 host) { return ENET_NET_TO_HOST_32(host) & 0xFFFFFF00u; }
 
-// The connect a datagram carries, if it is one. A datagram of a peer without a slot names the
-// reserved peer id, and ENet takes nothing from it but a connect.
-bool read_connect(const enet_uint8 *data, std::size_t length, enet_uint32 &connect_id) {
+// The connect a datagram carries, if it is one, with its data (the cookie). A datagram of a peer
+// without a slot names the reserved peer id, and ENet takes nothing from it but a connect.
+bool read_connect(const enet_uint8 *data, std::size_t length, enet_uint32 &connect_id, enet_uint32 &cookie) {
     enet_uint16 word = 0;
     if (length < sizeof word) return false;
     std::memcpy(&word, data, sizeof word);
@@ -74,6 +83,7 @@ bool read_connect(const enet_uint8 *data, std::size_t length, enet_uint32 &conne
     const enet_uint32 channels = ENET_NET_TO_HOST_32(connect.channelCount);
     if (channels < ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT || channels > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT) return false;
     connect_id = connect.connectID;  // as sent: ENet keeps its copy unconverted too
+    cookie = ENET_NET_TO_HOST_32(connect.data);
     return true;
 }
 
@@ -84,8 +94,17 @@ thread_local session::state *pumping = nullptr;
 
 struct session::state {
     ENetHost *host = nullptr;
-    ENetPeer *server = nullptr;  // a joining player's link to the host
+    ENetPeer *server = nullptr;  // a joining player's link to the host, made once its cookie came
     bool hosting = false, joined = false, joining = false;
+    // A joining player before its connect: where the host is, the number its queries carry, the
+    // cookie the host answered with, and when it asks again (real time, as ENet's repeats).
+    ENetAddress server_address{};
+    std::uint32_t nonce = 0;
+    bool proven = false;
+    std::uint32_t cookie = 0;
+    int queries_sent = 0;
+    std::chrono::steady_clock::time_point next_query{};
+    address_proof proof;  // a host's key for its cookies
     int join_result = session_no_connection;
     std::uint32_t local = 0;
     std::string name;
@@ -95,8 +114,10 @@ struct session::state {
         std::uint32_t since = 0;       // the clock when the peer took its slot
         std::uint64_t arrival = 0;     // the order of the connects
         enet_uint32 connect_id = 0;    // tells a slot's new peer from the one before
-        bool leaving = false;          // refused: it goes once the refusal is delivered
-        bool waiting() const { return !player && !leaving; }
+        bool leaving = false;          // refused at its hello: it goes once the refusal is delivered
+        std::uint32_t refused_at = 0;  // the clock then
+        // Holding a slot without a seat: silent, in its handshake, or refused and not yet gone.
+        bool waiting() const { return !player; }
     };
     std::map<ENetPeer *, peer_state> peers;  // the host's peers, from the connect that gave the slot
     std::map<enet_uint32, std::uint32_t> takers;  // address -> the clock when it last took a slot
@@ -129,11 +150,12 @@ struct session::state {
     void host_receive(ENetPeer *peer, const wire_packet &packet) {
         auto found = peers.find(peer);
         if (found == peers.end()) return;
-        if (packet.type == wire_packet::hello && found->second.waiting()) {
+        if (packet.type == wire_packet::hello && found->second.waiting() && !found->second.leaving) {
             if (static_cast<int>(players.size()) >= session_max_players) {
                 send(peer, wire_packet{wire_packet::refused});
                 enet_peer_disconnect_later(peer, 0);
                 found->second.leaving = true;
+                found->second.refused_at = tick_count();
                 return;
             }
             const std::uint32_t id = next_player++;
@@ -178,8 +200,10 @@ struct session::state {
     }
 
     // A peer in ENet's handshake that began less than handshake_grace_ms ago: it may be a player
-    // whose hello is on its way.
+    // whose hello is on its way. Or one refused less than handshake_grace_ms ago whose refusal is
+    // not yet acknowledged: sent away now, it would never hear that the session is full.
     bool in_grace(const ENetPeer *p, const peer_state &w, std::uint32_t now) const {
+        if (w.leaving) return p->state == ENET_PEER_STATE_DISCONNECT_LATER && now - w.refused_at < handshake_grace_ms;
         return p->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && now - w.since < handshake_grace_ms;
     }
 
@@ -198,9 +222,8 @@ struct session::state {
         for (const auto &entry : peers) {
             const ENetPeer *p = entry.first;
             if (p->address.host == from.host && p->address.port == from.port && p->connectID == connect_id) return true;
-            if (entry.second.player) continue;
-            ++occupied;
             if (!entry.second.waiting()) continue;
+            ++occupied;
             ++by_address[p->address.host];
             ++by_prefix[prefix_of(p->address.host)];
         }
@@ -230,10 +253,10 @@ struct session::state {
         return true;
     }
 
-    // Sends away the peers that did not say hello in time, and of each address's peers still
-    // waiting the oldest beyond its share but those in their handshake's grace (a player from a
-    // crowd's own address may have connected before the crowd's latest). Run once a pump has taken
-    // every hello that had come.
+    // Sends away the peers that have held a slot without a seat for hello_wait_ms (silent, or
+    // refused and never gone), and of each address's waiting peers the oldest beyond its share but
+    // those in their grace (a player from a crowd's own address may have connected before the
+    // crowd's latest). Run once a pump has taken every hello that had come.
     void shed_silent_peers() {
         note_peers();
         const std::uint32_t now = tick_count();
@@ -307,6 +330,59 @@ struct session::state {
         server = nullptr;
     }
 
+    // Sends the host a query for a cookie from this player's ENet socket.
+    void ask_for_cookie() {
+        const std::vector<std::uint8_t> query = encode_address_query(nonce);
+        ENetBuffer buffer;
+        buffer.data = const_cast<std::uint8_t *>(query.data());
+        buffer.dataLength = query.size();
+        enet_socket_send(host->socket, &server_address, &buffer, 1);
+        const auto now = std::chrono::steady_clock::now();
+        next_query = now + std::chrono::milliseconds(first_query_wait_ms << queries_sent);
+        ++queries_sent;
+    }
+
+    // A joining player's step before its connect: connects once the cookie came, asks again when
+    // its wait ran out, gives up after the last query.
+    void prove_address() {
+        if (!joining || server) return;
+        if (proven) {
+            server = enet_host_connect(host, &server_address, 1, cookie);
+            if (!server) {
+                joining = false;
+                join_result = session_generic;
+            }
+        } else if (std::chrono::steady_clock::now() >= next_query) {
+            if (queries_sent < queries) ask_for_cookie();
+            else lost_host();
+        }
+    }
+
+    // A datagram as it arrives, before ENet reads it; true drops it. The proof's own datagrams go
+    // no further: the host answers a query, a joining player takes the answer to its own query
+    // from the host. A host drops a connect without a good cookie, and one that finds no slot.
+    bool screen(const ENetAddress &from, const enet_uint8 *data, std::size_t length) {
+        if (is_proof_datagram(data, length)) {
+            std::uint32_t number = 0;
+            if (hosting && decode_address_query(data, length, number)) {
+                const auto answer = encode_address_answer(number, proof.cookie(from, tick_count()));
+                ENetBuffer buffer;
+                buffer.data = const_cast<std::uint8_t *>(answer.data());
+                buffer.dataLength = answer.size();
+                enet_socket_send(host->socket, &from, &buffer, 1);
+            } else if (!hosting && joining && !server && from.host == server_address.host &&
+                       from.port == server_address.port && decode_address_answer(data, length, nonce, number)) {
+                cookie = number;
+                proven = true;
+            }
+            return true;
+        }
+        enet_uint32 connect_id = 0, carried = 0;
+        if (!hosting || !read_connect(data, length, connect_id, carried)) return false;
+        if (!proof.valid(from, carried, tick_count())) return true;
+        return !admit_connect(from, connect_id);
+    }
+
     void pump() {
         if (!host) return;
         session::state *const outer = pumping;
@@ -354,6 +430,7 @@ struct session::state {
             }
         }
         if (hosting) shed_silent_peers();
+        else if (host) prove_address();
         if (host) enet_host_flush(host);
         pumping = outer;
     }
@@ -361,12 +438,10 @@ struct session::state {
 
 namespace {
 
-// Refuses a connect before it takes a slot of the host's table (1 drops the datagram).
-int ENET_CALLBACK screen_connect(ENetHost *host, ENetEvent *) {
-    enet_uint32 connect_id = 0;
-    if (!pumping || pumping->host != host || !read_connect(host->receivedData, host->receivedDataLength, connect_id))
-        return 0;
-    return pumping->admit_connect(host->receivedAddress, connect_id) ? 0 : 1;
+// Every datagram a session's ENet host receives, before ENet reads it (1 drops it).
+int ENET_CALLBACK screen_datagram(ENetHost *host, ENetEvent *) {
+    if (!pumping || pumping->host != host) return 0;
+    return pumping->screen(host->receivedAddress, host->receivedData, host->receivedDataLength) ? 1 : 0;
 }
 
 }  // namespace
@@ -385,7 +460,7 @@ int session::host(const std::string &bind_address, std::uint16_t port, const std
         return session_invalid_params;
     s.host = enet_host_create(&address, session_max_players - 1 + handshake_slots, 1, 0, 0);
     if (!s.host) return session_cannot_create;
-    s.host->intercept = screen_connect;
+    s.host->intercept = screen_datagram;
     s.hosting = true;
     s.name = cut_name(player_name);
     s.local = 1;
@@ -413,14 +488,13 @@ int session::begin_join(const std::string &server, std::uint16_t default_port, c
     if (enet_address_set_host(&address, name.c_str()) != 0) return session_no_sessions;
     s.host = enet_host_create(nullptr, 1, 1, 0, 0);
     if (!s.host) return session_generic;
-    s.server = enet_host_connect(s.host, &address, 1, 0);
-    if (!s.server) {
-        close();
-        return session_generic;
-    }
+    s.host->intercept = screen_datagram;
+    s.server_address = address;
+    s.nonce = random_u32();
     s.name = cut_name(player_name);
     s.joining = true;
     s.join_result = session_searching;
+    s.ask_for_cookie();  // the connect follows the host's answer, in poll_join
     return session_ok;
 }
 

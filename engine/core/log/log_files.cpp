@@ -7,11 +7,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "vxplatform/folders.h"
+#include "vxplatform/log_file.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ bool contains_without_case(std::string text, const char *word) {
 }
 
 // Creates and deletes a small file, as the engine does before it writes anywhere. A file of that
-// name that is already there belongs to someone else: it is only opened for appending, never
-// truncated or deleted.
+// name that is already there belongs to someone else: it is only opened for appending (and never
+// through a link, nor made anew where a dangling link points), never truncated or deleted.
 bool passes_write_test(const std::string &folder) {
     const std::string probe = folder + "/stam5421.txt";
     if (std::FILE *made = std::fopen(probe.c_str(), "wx")) {
@@ -35,10 +37,40 @@ bool passes_write_test(const std::string &folder) {
         return true;
     }
     if (errno != EEXIST) return false;
-    std::FILE *existing = std::fopen(probe.c_str(), "a");
-    if (!existing) return false;
-    std::fclose(existing);
+    const int existing = ::open(probe.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (existing < 0) return false;
+    ::close(existing);
     return true;
+}
+
+// The places the logs may go, in order: the current directory unless its path names a desktop or
+// a system folder or it cannot be written; the per-user state folder when it can be written; the
+// last resort. nullopt for a place that may not be used.
+constexpr int log_places = 3;
+std::optional<std::string> log_place(int place) {
+    if (place == 0) {
+        std::error_code ec;
+        std::string folder = std::filesystem::current_path(ec).string();
+        // An unreadable current directory must not send the logs to the root of the file system.
+        if (ec || folder.empty()) return std::nullopt;
+        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        if (folder == "/") folder.clear();  // "<folder>/name" then names the root
+        if (contains_without_case(folder, "desktop") || contains_without_case(folder, "system")) return std::nullopt;
+        if (!passes_write_test(folder)) return std::nullopt;
+        return folder;
+    }
+    if (place == 1) {
+        const std::string system = vxp::system_folder();
+        if (system.empty() || !passes_write_test(system)) return std::nullopt;
+        return system;
+    }
+    return vxp::last_resort_folder();
+}
+
+std::FILE *stream_of(int fd) {
+    std::FILE *f = fdopen(fd, "a");
+    if (!f) ::close(fd);
+    return f;
 }
 
 void write_engine_log_banner(std::FILE *f) {
@@ -69,15 +101,12 @@ void write_error_log_header(std::FILE *f) {
                f);
 }
 
-// error.log opened for appending only, so a file cut short from outside gets no hole; `truncate`
-// starts it empty. Not inherited by programs the caller starts.
-std::FILE *open_error_log(bool truncate) {
-    const int fd = ::open(log_file_path("error.log").c_str(),
-                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0666);
-    if (fd < 0) return nullptr;
-    std::FILE *f = fdopen(fd, "a");
-    if (!f) ::close(fd);
-    return f;
+// error.log opened again for appending, when opening the logs could not open it. Like every log
+// it is written at its end, so a file cut short from outside gets no hole, and it is not
+// inherited by programs the caller starts.
+std::FILE *reopen_error_log() {
+    const vxp::log_open_result opened = vxp::open_log_file(log_file_path("error.log"), vxp::log_access::append);
+    return opened.fd < 0 ? nullptr : stream_of(opened.fd);
 }
 
 // Flushes, forces onto the disk and closes.
@@ -92,36 +121,45 @@ void close_for_good(std::FILE *&f) {
 }  // namespace
 
 std::string choose_log_folder() {
-    std::error_code ec;
-    std::string folder = std::filesystem::current_path(ec).string();
-    // An unreadable current directory must not send the logs to the root of the file system.
-    bool usable = !ec && !folder.empty();
-    if (usable && folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (folder == "/") folder.clear();  // "<folder>/name" then names the root
-    if (usable && (contains_without_case(folder, "desktop") || contains_without_case(folder, "system")))
-        usable = false;
-    if (usable && passes_write_test(folder)) return folder;
-
-    const std::string system = vxp::system_folder();
-    if (!system.empty() && passes_write_test(system)) return system;
-    return vxp::last_resort_folder();
+    for (int place = 0;; ++place)
+        if (std::optional<std::string> folder = log_place(place)) return *folder;
 }
 
+// Both logs go to the first place where each name opens as a log file of the user's own (or is
+// made there): a name that is a link, a fifo, a folder or another user's file is never written
+// through. The logs then go on to the next place, said in one line on standard error. In the last
+// place the engine log stays open even when error.log cannot be opened there.
 int open_log_files() {
     if (engine_log_file) return -1;
-    const std::string folder = choose_log_folder();
-    set_log_folder(folder.c_str());
-
-    engine_log_file = std::fopen(log_file_path("vornix.log").c_str(), "we");
+    close_for_good(error_log_file);  // never left open without the engine log, but be sure
+    std::string failure;              // the first name that could not be opened, and why
+    auto note = [&](const char *name, const vxp::log_open_result &r) {
+        if (r.fd < 0 && failure.empty()) failure = log_file_path(name) + ": " + r.why;
+    };
+    for (int place = 0; place < log_places && !engine_log_file; ++place) {
+        const std::optional<std::string> folder = log_place(place);
+        if (!folder) continue;
+        set_log_folder(folder->c_str());
+        const vxp::log_open_result engine = vxp::open_log_file(log_file_path("vornix.log"), vxp::log_access::empty);
+        note("vornix.log", engine);
+        if (engine.fd < 0) continue;
+        const vxp::log_open_result errors = vxp::open_log_file(log_file_path("error.log"), vxp::log_access::empty);
+        note("error.log", errors);
+        if (errors.fd < 0 && place + 1 < log_places) {
+            ::close(engine.fd);
+            continue;
+        }
+        engine_log_file = stream_of(engine.fd);
+        if (errors.fd >= 0 && engine_log_file) error_log_file = stream_of(errors.fd);
+        else if (errors.fd >= 0) ::close(errors.fd);
+    }
     if (!engine_log_file) {
         std::fputs("Can't open vornix.log file\n", stdout);
         return -1;
     }
+    if (!failure.empty()) vxp::say_log_moved(failure, log_folder());
     write_engine_log_banner(engine_log_file);
     commit_engine_log();
-
-    close_for_good(error_log_file);  // never left open without the engine log, but be sure
-    error_log_file = open_error_log(true);
     if (!error_log_file) {
         std::fputs("Can't open error.log file\n", stdout);
         return -1;
@@ -152,7 +190,7 @@ void commit_engine_log() {
 }
 
 std::FILE *error_log() {
-    if (!error_log_file && log_folder_copy) error_log_file = open_error_log(false);
+    if (!error_log_file && log_folder_copy) error_log_file = reopen_error_log();
     return error_log_file;
 }
 

@@ -96,4 +96,14 @@ VXP_API std::vector<std::uint8_t> encode_wire(const wire_packet &packet);
 // False for anything that is not a whole, well-formed packet.
 VXP_API bool decode_wire(const std::uint8_t *bytes, std::size_t length, wire_packet &packet);
 
+// Before its connect a joining player proves its address: from its ENet socket it sends the host a
+// query with a number of its choice, and the host answers that address and port with the number
+// and a cookie; the connect carries the cookie as its data (enet_host_connect's last argument). A
+// connect without a cookie the host gave its address and port in the last 10 to 20 s takes no
+// slot. Exposed for tests, which stand in for players and crowds with bare ENet hosts.
+VXP_API std::vector<std::uint8_t> encode_address_query(std::uint32_t nonce);
+// False for anything but an answer to the query with this number.
+VXP_API bool decode_address_answer(const std::uint8_t *bytes, std::size_t length, std::uint32_t nonce,
+                                   std::uint32_t &cookie);
+
 }  // namespace vxp

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <thread>
 
 #include "editor/app/braxel_process_fixture.h"
+#include "support/planted_names.h"
 
 namespace braxel {
 namespace {
@@ -167,6 +169,40 @@ TEST_F(BraxelProcess, AgainstTheRealEngine) {
     EXPECT_EQ(wait_for(pid), 0);
     EXPECT_EQ(test::read_text(program + "/Braxel_Error.log"), "");
     EXPECT_EQ(test::read_text(stderr_file()).find("box]"), std::string::npos);
+}
+
+// Another account that may write in the program folder and in the folder the editor starts in
+// puts names there that are no log files of the user's own: a start with this build's engine
+// writes through none of them, and each log goes where one line on standard error says.
+TEST_F(BraxelProcess, LogNamesThatAreNoLogFilesOfTheUsersOwnAreNeverWrittenThrough) {
+    using vxtest::planted;
+    fs::remove(program + "/Braxel_Error.log");
+    vxtest::planted_name editor_log(planted::link, program + "/Braxel_Error.log", dir.file("designer-a.txt"));
+    vxtest::planted_name engine_log(planted::hard_link, dir.file("vornix.log"), dir.file("designer-b.txt"));
+    vxtest::planted_name error_log(planted::link, dir.file("error.log"), dir.file("designer-c.txt"));
+    pid_t pid = start();  // no engine in the program folder: the run path leads to this build's
+    // Where a line says a log went, or "" while no line says so.
+    auto moved_to = [&](const std::string &file) {
+        const std::string said = test::read_text(stderr_file());
+        std::smatch where;
+        const std::regex line(file + ": [^\n]+; the log goes to ([^\n]*)\n");
+        return std::regex_search(said, where, line) ? where[1].str() : std::string();
+    };
+    for (int i = 0; i < 1500 && (moved_to(program + "/Braxel_Error.log").empty() || moved_to(dir.file("vornix.log")).empty());
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid), 0);
+    EXPECT_EQ(editor_log.changed(), "");
+    EXPECT_EQ(engine_log.changed(), "");
+    EXPECT_EQ(error_log.changed(), "");
+    const std::string said = test::read_text(stderr_file());
+    EXPECT_EQ(moved_to(program + "/Braxel_Error.log"), dir.file("state/braxel")) << said;
+    EXPECT_TRUE(fs::is_regular_file(dir.file("state/braxel/Braxel_Error.log")));
+    EXPECT_EQ(moved_to(dir.file("vornix.log")), dir.file("state/vornix")) << said;
+    EXPECT_NE(test::read_text(dir.file("state/vornix/vornix.log")).find("vornix Engine Log File"), std::string::npos);
+    EXPECT_EQ(test::read_text(dir.file("state/vornix/error.log")).rfind("vornix errors file\n", 0), 0u);
 }
 
 // The sample world named on the command line opens; the editor writes nothing beside it, shows no

@@ -1,9 +1,12 @@
 // The error log: exact bytes of its entries, line splitting and which entries beep.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <vxplatform/sound.h>
 
 #include "editor/support/editor_fixture.h"
+#include "support/planted_names.h"
 #include "errors/err_log.h"
 #include "errors/run_error.h"
 
@@ -162,6 +165,32 @@ TEST_F(ErrLogTest, EntriesFromOutsideStopAt4MBAndTheEditorsOwnAreAlwaysWritten) 
     log.ClearLogFile();
     outside(1);
     EXPECT_EQ(log_text(), "Warning:\r\nreport 1 " + body + "\r\n\r\n");
+}
+
+// Another account that may write in the program folder puts something other than a log file of
+// the user's own where the log is: neither emptying the log nor an entry writes through it, and
+// the error says why.
+TEST_F(ErrLogTest, ANameThatIsNoLogFileOfTheUsersOwnIsNeverWrittenThrough) {
+    for (const vxtest::planted_kind &kind : vxtest::planted_kinds()) {
+        SCOPED_TRACE(kind.label);
+        if (!vxtest::can_plant(kind.kind)) {
+            std::cout << "[  SKIPPED ] the log as " << kind.label << ": only root can make one\n";
+            continue;
+        }
+        if (kind.may_hang) continue;  // the engine's logs' test waits on one, in a child it can end
+        vxtest::scratch_dir shared;
+        log.LogFile = shared.file("Braxel_Error.log");
+        vxtest::planted_name planted(kind.kind, log.LogFile, shared.file("designer.txt"));
+        try {
+            log.ClearLogFile();
+            ADD_FAILURE() << "emptied";
+        } catch (const RunError &e) {
+            EXPECT_EQ(e.number, 75);
+            EXPECT_EQ(e.description.rfind("Path/File access error: " + log.LogFile + ": ", 0), 0u) << e.description;
+        }
+        EXPECT_THROW(log.LogEvent(std::string("an entry over ") + kind.label, 1), RunError);
+        EXPECT_EQ(planted.changed(), "");
+    }
 }
 
 TEST_F(ErrLogTest, UnwritableFileIsAnError) {

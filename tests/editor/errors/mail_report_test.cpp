@@ -1,6 +1,9 @@
 // The bug report's mail target: encoded whole, and decoding gives back the report's text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "editor/support/editor_fixture.h"
 #include "errors/error_window.h"
 
@@ -75,6 +78,24 @@ TEST_F(MailButtonTest, EmptyDescriptionAsksFirst) {
     EXPECT_TRUE(w.cmdEmailReport_Click());
     EXPECT_TRUE(none.boxes().empty());
     EXPECT_NE(decode(mail.targets.back()).find("typed"), std::string::npos);
+}
+
+// The report quotes the log as the editor wrote it: a link put in its place since brings nothing of
+// the file it points at into the mail.
+TEST_F(MailButtonTest, ALinkInTheLogsPlaceIsNotQuoted) {
+    log.LogEvent("the editor's entry", 1);
+    ErrorWindow w;
+    w.Text1 = "typed";
+    EXPECT_TRUE(w.cmdEmailReport_Click());
+    EXPECT_NE(decode(mail.targets.back()).find("the editor's entry"), std::string::npos);
+
+    std::ofstream(dir.file("secret.txt")) << "the designer's secret";
+    std::filesystem::remove(log.LogFile);
+    std::filesystem::create_symlink(dir.file("secret.txt"), log.LogFile);
+    EXPECT_TRUE(w.cmdEmailReport_Click());
+    const std::string body = decode(mail.targets.back());
+    EXPECT_EQ(body.find("secret"), std::string::npos) << body;
+    EXPECT_NE(body.find("--- Braxel_Error.log ---"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include "core/log/report_internal.h"
 #include "core/memory/alloc.h"
 #include "support/engine_logs.h"
+#include "support/planted_names.h"
 #include "vornix.h"
 #include "vxplatform/messages.h"
 #include "vxplatform/sound.h"
@@ -226,21 +228,61 @@ TEST_F(LogFiles, ClearingTruncatesWithoutLeavingTheOldFileOpen) {
     EXPECT_EQ(descriptors_on(home.file("vornix.log")), 1);
 }
 
-// While error.log cannot be opened, a report is written nowhere; once it can, reports are appended.
-TEST_F(LogFiles, WithoutErrorLogNothingIsWritten) {
-    fs::create_directory(home.file("error.log"));  // a folder in its place cannot be opened for writing
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(open_log_files(), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't open error.log file\n");
-    const std::string log_before = engine_log_text();
-    report_error(1, "lost\n");
-    EXPECT_EQ(engine_log_text(), log_before);
-    EXPECT_STREQ(VORNIX_engine_get_last_error(), "lost\n");
+// The logs opened as the engine's start opens them, in a child process started in `folder` with
+// its state folder in `state` and its standard error in `err`; it reports one line and closes the
+// logs. False when the child did not end by itself within ten seconds (a log open that waits).
+bool start_engine_in(const std::string &folder, const std::string &state, const std::string &err) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        if (chdir(folder.c_str()) != 0 || !std::freopen(err.c_str(), "w", stderr)) _exit(2);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        open_log_files();
+        report_error(1, "reported\n");
+        close_engine_log();
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
-    fs::remove(home.file("error.log"));
-    report_error(1, "kept\n");
-    EXPECT_EQ(vxtest::read_file(home.file("error.log")), "kept\n");
-    EXPECT_EQ(engine_log_text().substr(log_before.size()), "kept\n");
+// Another account that may write in the log folder puts something other than a log file of the
+// user's own where a log is opened: nothing is written through it, and both logs go to the state
+// folder, which one line on standard error names.
+// One planted name in a shared folder, one engine start there (an ASSERT ends only this case).
+void check_planted(const char *name, const vxtest::planted_kind &kind) {
+    vxtest::scratch_dir dir;
+    const std::string folder = dir.file("shared"), state = dir.file("state"), err = dir.file("stderr.txt");
+    fs::create_directories(folder);
+    vxtest::planted_name planted(kind.kind, folder + "/" + name, dir.file("designer.txt"));
+    ASSERT_TRUE(start_engine_in(folder, state, err)) << "the start waited or failed";
+    EXPECT_EQ(planted.changed(), "");
+    const std::string said = vxtest::read_file(err);
+    std::smatch where;
+    ASSERT_TRUE(std::regex_match(said, where, std::regex(folder + "/" + name + ": [^\n]+; the log goes to (.*)\n")))
+        << said;
+    EXPECT_EQ(where[1].str(), state + "/vornix");
+    EXPECT_EQ(vxtest::reported_lines(where[1].str()), "reported\n");
+    EXPECT_NE(vxtest::read_file(where[1].str() + "/vornix.log").find("reported\n"), std::string::npos);
+}
+
+TEST_F(LogFiles, ANameThatIsNoLogFileOfTheUsersOwnSendsTheLogsOn) {
+    for (const char *name : {"vornix.log", "error.log"}) {
+        for (const vxtest::planted_kind &kind : vxtest::planted_kinds()) {
+            SCOPED_TRACE(std::string(name) + " as " + kind.label);
+            if (vxtest::can_plant(kind.kind)) check_planted(name, kind);
+            else std::cout << "[  SKIPPED ] " << name << " as " << kind.label << ": only root can make one\n";
+        }
+    }
+}
+
+// Log files of the user's own stay where they are, and nothing is said.
+TEST_F(LogFiles, LogFilesOfTheUsersOwnAreUsedWithoutAWord) {
+    vxtest::scratch_dir dir;
+    for (const char *name : {"vornix.log", "error.log"}) std::ofstream(dir.file(name)) << "an old run's log\n";
+    ASSERT_TRUE(start_engine_in(dir.path(), dir.file("state"), dir.file("stderr.txt")));
+    EXPECT_EQ(vxtest::read_file(dir.file("stderr.txt")), "");
+    EXPECT_EQ(vxtest::reported_lines(dir.path()), "reported\n");
 }
 
 TEST_F(LogFiles, WrittenTextGoesToTheEngineLogAndABox) {
