@@ -312,6 +312,7 @@ int read_jbm256_using_swap_file(jbm_info *info, const char *path, int transparen
         const std::string given = native_path(path);
         std::string found = find_file_without_case(given);
         const std::string swap = find_file_without_case(jbm_swap_path(found.empty() ? given : found));
+        if (swap.empty()) return read_jbm256(info, path, transparent_index, file_kind, file_time, options);
         // The files a read would take now, opened: the cache must have been made from these very ones.
         jbm_swap_sources now;
         if (now.take(found) && file_kind == jbm_file_kind_jbm) now.take(find_sibling_without_case(found, "clr"));
