@@ -11,6 +11,7 @@ packages=(
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libxcb1-dev
   xvfb  # the editor's test of a SIGTERM while a report's window is up runs it on a display of its own
+  exfat-fuse exfatprogs  # the pictures' tests on an exFAT folder mounted as a USB stick is
   "$@"
 )
 missing=()

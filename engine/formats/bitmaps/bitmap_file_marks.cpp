@@ -213,11 +213,12 @@ bool bitmap_texture_file_holds(const bitmap_texture *t, const std::string &folde
     return false;
 }
 
-bool bitmap_texture_file_marked(const bitmap_texture *t, const std::string &path, std::uint64_t fingerprint) {
+bool bitmap_texture_file_marked(const bitmap_texture *t, const std::string &path, std::uint64_t fingerprint,
+                                change_times file_system) {
     if (!t) return false;
     for (const bitmap_file_mark *m = t->file_marks; m; m = m->next)
         if (m->fingerprint == fingerprint && path == m->path)
-            return m->file.same_as(file_identity::of_file(path));
+            return m->file.tells_apart(file_system) && m->file.same_as(file_identity::of_file(path));
     return false;
 }
 

@@ -67,11 +67,13 @@ bool bitmap_texture_file_holds(const bitmap_texture *bitmap, const std::string &
                                std::uint64_t fingerprint, regular_files_there *there = nullptr);
 
 // True when `path` (as real_file_path gives it) is marked as holding the bitmap with that
-// fingerprint and still lies as it was when marked: the bitmap is that file's picture, as read or
-// saved, not drawn into since, and the file was not replaced from outside since. (A save's rule,
-// bitmap_texture_file_holds, does not look at the file: one changed outside the editor is kept
-// until the designer updates the texture from it.)
-bool bitmap_texture_file_marked(const bitmap_texture *bitmap, const std::string &path, std::uint64_t fingerprint);
+// fingerprint and still lies as it was when marked, on a file system whose change times (as its
+// folder's probe told them) let that tell it from a file put in its place: the bitmap is that
+// file's picture, as read or saved, not drawn into since, and the file was not replaced from
+// outside since. (A save's rule, bitmap_texture_file_holds, does not look at the file: one changed
+// outside the editor is kept until the designer updates the texture from it.)
+bool bitmap_texture_file_marked(const bitmap_texture *bitmap, const std::string &path, std::uint64_t fingerprint,
+                                change_times file_system);
 
 // Frees the marks (with the bitmap).
 void bitmap_file_marks_free(bitmap_texture *bitmap);

@@ -1,15 +1,12 @@
 // Making textures: from a bitmap name to a texture in a table (which file is read, where it may be
 // read, power-of-two sizes, mipmap levels), duplicates at another size.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "core/files/file_helpers.h"
+#include "core/files/file_identity.h"
 #include "core/files/find_file.h"
 #include "core/files/scratch_folder.h"
 #include "core/log/report.h"
@@ -42,24 +39,22 @@ std::string file_name_of(const std::string &path) {
     return out;
 }
 
-// Whether files can be made beside `file`: a probe named after it is made exclusively and removed.
-// A file of that name that was there before is never touched.
-bool can_write_beside(const std::string &file) {
-    const std::string probe = native_path((file + "stam5421.txt").c_str());
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return true;
-}
+// The write test beside `file`: a probe named after it is made exclusively and removed (a file of
+// that name that was there before is never touched). It also tells whether the folder's file system
+// keeps change times of its own.
+folder_probe probe_beside_picture(const std::string &file) { return probe_beside(file + "stam5421.txt"); }
 
 // Copies the file (and for a .jbm its .clr) into a fresh scratch folder; the copy's path, or empty
-// when either copy failed (a picture without its palette is not the picture).
-std::string copy_to_scratch(const std::string &file, int kind, std::string *folder) {
+// when either copy failed (a picture without its palette is not the picture). *copied is the file
+// as it lay when its bytes were read for the copy.
+std::string copy_to_scratch(const std::string &file, int kind, std::string *folder, file_identity *copied) {
     *folder = make_scratch_subfolder();
     if (folder->empty()) return {};
     const std::string copy = *folder + "/" + file_name_of(file);
-    if (j_copy_file(file.c_str(), copy.c_str()) != 0) return {};
+    opened_file original(file);
+    std::vector<unsigned char> bytes;
+    if (!original.read_all(bytes) || save_memory_to_file(copy.c_str(), bytes.data(), bytes.size()) != 0) return {};
+    *copied = original.identity();
     if (kind == bitmap_file_jbm) {
         const std::string clr = find_sibling_without_case(file, "clr");
         if (!clr.empty() && j_copy_file(clr.c_str(), (without_extension(copy) + ".clr").c_str()) != 0) return {};
@@ -106,37 +101,37 @@ std::vector<unsigned char> index_table_of(const jbm_info &image) {
 }
 
 // Reads the chosen file into the texture: in place when files can be made beside it, else from a
-// scratch copy. 0, or -1. *read is the file as it lay before its bytes were read.
-int read_image(bitmap_texture *t, const std::string &file, int kind, int transparent_index,
-               file_identity *read) {
-    // One look at the file, before any of its bytes are read (or copied), gives its time and what
-    // it is: a file replaced while it is read then differs from what is marked, and the next load
-    // reads it again.
-    struct stat st;
-    const bool looked = ::stat(native_path(file.c_str()).c_str(), &st) == 0;
-    *read = looked ? file_identity::of(st) : file_identity{};
-    const long long file_time = looked ? static_cast<long long>(st.st_mtime) : -1;
-    t->file_time = file_time;
+// scratch copy. 0, or -1. *read is the file the pixels were taken from, as it lay when read.
+int read_image(bitmap_texture *t, const std::string &file, int kind, int transparent_index, jbm_read_record *read) {
+    t->file_time = get_file_modification_time(file.c_str());
     jbm_load_options options;
     for (int i = 0; i < 3; ++i) options.fog_rgb[i] = render_settings.atmosphere_rgb[i];
     options.side_files = !load_options.write_no_bitmap_side_files;
+    options.read = read;
     std::string read_from = file, scratch;
+    file_identity copied;
     // A picture of the engine's own scratch folder goes as soon as it is read (a light map's): it
     // is read where it is, and no cache is written beside it for a next load that never comes.
     if (in_scratch_folder(file)) {
         options.side_files = false;
-    } else if (!options.side_files || !can_write_beside(file)) {
-        read_from = copy_to_scratch(file, kind, &scratch);
-        if (read_from.empty()) {
-            reportf("Cant find bitmap %s\n", file.c_str());
-            remove_folder_tree(scratch);
-            return -1;
+    } else {
+        const folder_probe probe = options.side_files ? probe_beside_picture(file) : folder_probe{};
+        options.change_times_kept = probe.times != change_times::none;
+        if (!probe.made) {
+            read_from = copy_to_scratch(file, kind, &scratch, &copied);
+            if (read_from.empty()) {
+                reportf("Cant find bitmap %s\n", file.c_str());
+                remove_folder_tree(scratch);
+                return -1;
+            }
         }
     }
     const int result = read_jbm_by_type(jbm_type_256, &t->image, read_from.c_str(), transparent_index, kind,
-                                        file_time, &options);
+                                        t->file_time, &options);
     remove_folder_tree(scratch);
     if (result != 0) return -1;
+    // A copy read stands for the file it was made from.
+    if (read_from != file) *read = {file, copied};
     // The name is the path asked for, whatever copy was read.
     return set_jbm_info_name(&t->image, without_extension(file).c_str());
 }
@@ -166,7 +161,7 @@ bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, in
         reportf("bitmap_texture_create: cant alloc mem for cell !\n");
         return nullptr;
     }
-    file_identity read;
+    jbm_read_record read;
     if (read_image(t, chosen, kind, transparent_index, &read) != 0) {
         bitmap_texture_free(t);
         return nullptr;
@@ -196,8 +191,10 @@ bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, in
     }
     if (wants_mipmaps(t)) bitmap_texture_create_mipmap_levels(t);
     if (!t->card_texture && card_textures.load) card_textures.load(t);
-    // The file read holds the bitmap as it is now: a save into its folder may leave it.
-    bitmap_texture_mark_file(t, real_file_path(chosen), bitmap_texture_fingerprint(t), read);
+    // The file read (for a JPEG, the .bmp made beside it, which the next load chooses) holds the
+    // bitmap as it is now: a save into its folder may leave it, and a next load may keep the bitmap.
+    bitmap_texture_mark_file(t, real_file_path(read.path.empty() ? std::string(chosen) : read.path),
+                             bitmap_texture_fingerprint(t), read.file);
     return t;
 }
 

@@ -2,12 +2,14 @@
 // to their animations, and rebuilding palettes for a new fog colour.
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/static_object.h"
 #include "core/objects/dynamic_object.h"
 #include "core/bsp/world_module.h"
+#include "core/files/file_identity.h"
 #include "core/files/find_file.h"
 #include "core/groups/group.h"
 #include "core/log/host_progress.h"
@@ -46,14 +48,30 @@ void advance_progress() {
 // this world's, and the next save would write it over this world's file. A world added into the
 // current one shares the current world's bitmaps by title: the two become one world, whose file
 // names one picture per title.
+//
+// Where a folder's file system keeps no change time of its own, a file put there with the time and
+// size of the one it replaces (a `cp -p`, an unzip) lies exactly as that one did: no bitmap stands
+// in for a file there, whatever the file's time (a copy that keeps times brings an old one), and the
+// file is read again.
 struct load_bitmaps {
     std::unordered_set<const bitmap_texture *> taken;
+    // The change times of each folder looked in, probed once (the Part's write test beside a picture).
+    std::unordered_map<std::string, change_times> folders;
+
+    change_times change_times_beside(const std::string &file) {
+        if (load_options.write_no_bitmap_side_files) return change_times::unknown;
+        const std::size_t cut = file.find_last_of('/');
+        const auto [at, first] = folders.try_emplace(cut == std::string::npos ? std::string() : file.substr(0, cut));
+        if (first) at->second = probe_beside(file + "stam5421.txt").times;
+        return at->second;
+    }
 
     bool stands_in(bitmap_texture *t, const std::string &path) {
         if (taken.count(t) || load_options.adding_a_world) return true;
         char chosen[longest_path];
         if (bitmap_texture_find_file(chosen, sizeof chosen, path.c_str()) == bitmap_file_none) return false;
-        return bitmap_texture_file_marked(t, real_file_path(chosen), bitmap_texture_fingerprint(t));
+        const std::string file = real_file_path(chosen);
+        return bitmap_texture_file_marked(t, file, bitmap_texture_fingerprint(t), change_times_beside(file));
     }
 
     // The texture of the name already taken by this load or standing in for it; else nullptr.

@@ -111,28 +111,35 @@ int bmp2jbm_bytes(const char *bmp_path, const char *filter_path, std::vector<uns
     owned_image bmp;
     bmp.image = winbmp_load_file(bmp_path);
     if (!bmp.image) return -1;  // the loader said why
-    const int bits = winbmp_get_bits_per_pixel(bmp.image);
+    return bmp2jbm_image(bmp.image, bmp_path, filter_path, jbm, clr);
+}
+
+int bmp2jbm_image(const unsigned char *image, const char *bmp_path, const char *filter_path,
+                  std::vector<unsigned char> &jbm, std::vector<unsigned char> &clr) {
+    if (!image || !bmp_path) return -1;
+    const unsigned char *picture = image;
+    owned_image reduced;
+    const int bits = winbmp_get_bits_per_pixel(picture);
     if (bits == 24) {
-        owned_image reduced;
-        reduced.image = winbmp_convert_24bit_to_8bit(bmp.image);
+        reduced.image = winbmp_convert_24bit_to_8bit(picture);
         if (!reduced.image) {
             reportf("bmp2jbmx: failed converting to 8 bpp bitmap\n");
             return -1;
         }
-        std::swap(bmp.image, reduced.image);
+        picture = reduced.image;
     } else if (bits != 8) {
         reportf("bmp2jbmx: Bitmap file is not in 8 or 24 bits per pixel format ! (it is in %d format)\n", bits);
         return -1;
     }
-    const int width = winbmp_get_width(bmp.image), height = winbmp_get_height(bmp.image);
+    const int width = winbmp_get_width(picture), height = winbmp_get_height(picture);
     if (width > jbm_largest_side || height > jbm_largest_side) {
         reportf("bmp2jbmx: %s is too large for a jbm file (%d x %d; at most 65535 a side)\n", bmp_path, width, height);
         return -1;
     }
     const std::size_t count = static_cast<std::size_t>(width) * height;
     std::vector<unsigned char> pixels(count);
-    if (remove_bitmap_padding(bmp.image, pixels.data(), pixels.size()) != 0) return -1;
-    const unsigned char *palette = bmp.image + bmp_palette_at;  // 256 x blue, green, red, 0
+    if (remove_bitmap_padding(picture, pixels.data(), pixels.size()) != 0) return -1;
+    const unsigned char *palette = picture + bmp_palette_at;  // 256 x blue, green, red, 0
 
     if (filter_path) {
         // The default background colour is that of the top right pixel: the last one stored.

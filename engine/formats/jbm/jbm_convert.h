@@ -41,6 +41,10 @@ int bmp2jbmx(const char *bmp_path, const char *jbm_path, const char *filter_path
 // -1 with a report.
 int bmp2jbm_bytes(const char *bmp_path, const char *filter_path, std::vector<unsigned char> &jbm,
                   std::vector<unsigned char> &clr);
+// The same from a BMP image already loaded (formats/bmp/winbmp.h) from the file at bmp_path (named
+// in the reports). 0, or -1 with a report.
+int bmp2jbm_image(const unsigned char *image, const char *bmp_path, const char *filter_path,
+                  std::vector<unsigned char> &jbm, std::vector<unsigned char> &clr);
 // mode 2: arguments {bmp path}; mode 3: {bmp path, filter path}. Writes the path without extension
 // + ".jbm" and ".clr". 0, or -1 ("bmp2jbmt: An error was ditected\n"); a mode below 2 gives -1.
 int bmp2jbmt(int mode, const char *const *arguments);

@@ -83,14 +83,13 @@ bool load_bytes(const std::string &path, std::vector<unsigned char> &bytes) {
     return !path.empty() && read_file_bytes(path, bytes);
 }
 
-// Converts the JPEG to a BMP: beside it (named after it, ".bmp") when side files are allowed and
-// no file of that name exists, else in the scratch work folder. The BMP's path, or empty (reported).
-// *beside tells where it went.
-std::string jpeg_to_bmp(const std::string &jpg, const scratch_work &work, bool side_files, bool *beside) {
+// Converts the JPEG (its bytes, read from jpg) to a BMP: beside it (named after it, ".bmp") when side
+// files are allowed and no file of that name exists, else in the scratch work folder. The BMP's path,
+// or empty (reported). *beside tells where it went.
+std::string jpeg_to_bmp(const std::string &jpg, const std::vector<unsigned char> &bytes, const scratch_work &work,
+                        bool side_files, bool *beside) {
     *beside = false;
-    std::vector<unsigned char> bytes;
-    unsigned char *image = nullptr;
-    if (load_bytes(jpg, bytes)) image = jpeg_decode_to_winbmp(bytes.data(), bytes.size());
+    unsigned char *image = bytes.empty() ? nullptr : jpeg_decode_to_winbmp(bytes.data(), bytes.size());
     if (!image) {
         reportf("read_jbm256: failed to convert jpg to bmp. Sometimes this happen becaus there is already an "
                 "existing bmp file\n\tand the bmp file has no write permission. When coping files from the CD "
@@ -112,6 +111,20 @@ std::string jpeg_to_bmp(const std::string &jpg, const scratch_work &work, bool s
         return {};
     }
     return target;
+}
+
+// A BMP picture's bytes (none when it could not be read) converted as bmp2jbm_bytes converts its file.
+int bmp_bytes_to_jbm(const std::vector<unsigned char> *bytes, const std::string &bmp, const std::string &filter,
+                     std::vector<unsigned char> &jbm, std::vector<unsigned char> &clr) {
+    if (!bytes) {
+        reportf("read_jbm256: cannot read %s\n", bmp.c_str());
+        return -1;
+    }
+    unsigned char *image = winbmp_load_from_memory(bytes->data(), bytes->size(), "read_jbm256");
+    if (!image) return -1;  // the loader said why
+    const int result = bmp2jbm_image(image, bmp.c_str(), filter.empty() ? nullptr : filter.c_str(), jbm, clr);
+    j_free(image);
+    return result;
 }
 
 }  // namespace
@@ -194,11 +207,15 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
     const std::string given = native_path(path);
     scratch_work work;
     std::string jbm_path, clr_path, source;  // source: the picture the side files are named after
-    // A picture is converted in memory: the image and palette as a .jbm/.clr pair would hold them.
+    // The image and palette as a .jbm/.clr pair holds them: read from the pair, or converted in
+    // memory from a picture.
     std::vector<unsigned char> bytes, palette;
-    // The files read, each taken before its bytes are: the cache stands for them alone.
+    // The files read, each taken through the descriptor its bytes are read from: the cache stands
+    // for them alone, and the first is the file the record names.
     jbm_swap_sources sources;
-    bool converted = false;
+    // Where change times are not kept, no page cached for a file can be told stale: its bytes come
+    // from the file system.
+    const bool uncached = !options->change_times_kept;
     bool from_jpeg = false;
     if (file_kind == jbm_file_kind_jbm) {
         jbm_path = find_sibling_without_case(given, "jbm");
@@ -206,34 +223,52 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
             file_kind = jbm_file_kind_jpg;  // as the files of an older version left it
         } else {
             source = jbm_path, clr_path = find_sibling_without_case(jbm_path, "clr");
-            sources.take(jbm_path), sources.take(clr_path);
+            if (!sources.take(jbm_path, &bytes, uncached)) {
+                reportf("read_jbm256: cant load file jbm file %s\n", jbm_path.c_str());
+                return -1;
+            }
+            if (clr_path.empty() || !sources.take(clr_path, &palette, uncached)) {
+                reportf("set_palettes: cant load clr_file %s\n",
+                        (clr_path.empty() ? path_stem(source) + ".clr" : clr_path).c_str());
+                return -1;
+            }
         }
     }
     if (file_kind != jbm_file_kind_jbm) {
         std::string bmp;
+        std::vector<unsigned char> picture;
+        bool picture_read = false;
         if (file_kind == jbm_file_kind_jpg) {
             const std::string jpg = find_sibling_without_case(given, "jpg");
             if (jpg.empty()) {
                 reportf("read_jbm256: cant find jpg (nor bmp nor jbm !) file. name=%s\n", path);
                 return -1;
             }
+            std::vector<unsigned char> jpeg;
+            sources.take(jpg, &jpeg, uncached);
             bool beside = false;
-            sources.take(jpg);
-            bmp = jpeg_to_bmp(jpg, work, options->side_files, &beside);
+            bmp = jpeg_to_bmp(jpg, jpeg, work, options->side_files, &beside);
             if (bmp.empty()) return -1;
-            // The next load chooses the .bmp made beside, whose bytes are read below.
-            if (beside) sources = {}, sources.take(bmp);
+            if (beside) {
+                // The next load chooses the .bmp made beside: its bytes, read back, are the ones
+                // converted, and the cache and the record stand for it.
+                sources = {};
+                picture_read = sources.take(bmp, &picture, uncached);
+            } else {
+                // A .bmp left in scratch is never chosen: the cache and the record stand for the
+                // JPEG, which the next load chooses again.
+                picture_read = read_file_bytes(bmp, picture);
+            }
             from_jpeg = true;
             source = jpg;
-            // Time of the .bmp that the next load will choose; a .bmp left in scratch is never
-            // chosen, so the cache is keyed to the JPEG that will be chosen again.
-            file_time = get_file_modification_time((beside ? bmp : jpg).c_str());
         } else {
             bmp = find_sibling_without_case(given, "bmp");
             source = bmp.empty() ? given : bmp;
-            file_time = get_file_modification_time(source.c_str());
-            sources.take(source);
+            picture_read = sources.take(source, &picture, uncached);
         }
+        // The time of the file the cache stands for, as it lay when read.
+        if (const file_identity first = sources.first_file(); first.known)
+            file_time = static_cast<long long>(first.modified.tv_sec);
         const std::string stem = file_name_of(path_stem(source));
         std::string filter;
         if (from_jpeg && transparent_index >= 0) {
@@ -241,7 +276,8 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
             if (filter.empty()) filter = options->side_files ? path_stem(source) + ".flt" : work.file(stem + ".flt");
         }
         if (bmp.empty() || (from_jpeg && transparent_index >= 0 && filter.empty()) ||
-            bmp2jbm_bytes(bmp.c_str(), filter.empty() ? nullptr : filter.c_str(), bytes, palette) != 0) {
+            bmp_bytes_to_jbm(picture_read ? &picture : nullptr, bmp.empty() ? given : bmp, filter, bytes, palette) !=
+                0) {
             // The .bmp a load made beside its JPEG went in unsynced: one a crash cut short is read
             // from the JPEG again.
             if (!from_jpeg && !find_sibling_without_case(given, "jpg").empty())
@@ -249,13 +285,8 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
             reportf("read_jbm256: failed to convert to jbm format %s\n", path);
             return -1;
         }
-        converted = true;
     }
 
-    if (!converted && !load_bytes(jbm_path, bytes)) {
-        reportf("read_jbm256: cant load file jbm file %s\n", jbm_path.c_str());
-        return -1;
-    }
     if (jbm_image_from_memory(info, bytes.data(), bytes.size(), "read_jbm256") != 0) return -1;
     if (set_jbm_info_name(info, path_stem(given).c_str()) != 0) {
         jbm_info_free(info);
@@ -263,30 +294,26 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
     }
     // After the filter the background of a JPEG is the most used colour, palette entry 0.
     info->transparent_index = from_jpeg && transparent_index >= 0 ? 0 : transparent_index;
-    const int coloured =
-        converted ? jbm_palette_from_memory(info, palette.data(), palette.size(), options->fog_rgb, "set_palettes")
-                  : set_palettes(info, clr_path.empty() ? (path_stem(source) + ".clr").c_str() : clr_path.c_str(),
-                                 options->fog_rgb);
-    if (coloured != 0) {
+    if (jbm_palette_from_memory(info, palette.data(), palette.size(), options->fog_rgb, "set_palettes") != 0) {
         jbm_info_free(info);
         return -1;
     }
     info->transparent_index = transparent_index;
-    if (options->side_files) {
-        std::vector<unsigned char> swap;
-        if (jbm_swap_build(info, file_time, swap)) jbm_swap_write_for(jbm_swap_path(source), swap, sources);
-    }
+    if (options->side_files && options->change_times_kept)
+        write_jbm_swap_file(info, file_time, jbm_swap_path(source).c_str(), sources);
+    if (options->read) *options->read = {sources.first_path(), sources.first_file()};
     return 0;
 }
 
 int read_jbm256_using_swap_file(jbm_info *info, const char *path, int transparent_index, int file_kind,
                                 long long file_time, const jbm_load_options *options) {
     if (!options) options = &default_options;
-    if (info && path && *path && transparent_index <= 255) {
+    if (options->change_times_kept && info && path && *path && transparent_index <= 255) {
         const std::string given = native_path(path);
         std::string found = find_file_without_case(given);
         const std::string swap = find_file_without_case(jbm_swap_path(found.empty() ? given : found));
-        // The files a read would take now: the cache must have been made from these very ones.
+        if (swap.empty()) return read_jbm256(info, path, transparent_index, file_kind, file_time, options);
+        // The files a read would take now, opened: the cache must have been made from these very ones.
         jbm_swap_sources now;
         if (now.take(found) && file_kind == jbm_file_kind_jbm) now.take(find_sibling_without_case(found, "clr"));
         std::vector<unsigned char> bytes;
@@ -300,6 +327,7 @@ int read_jbm256_using_swap_file(jbm_info *info, const char *path, int transparen
             const shaded_palettes &p = info->palettes;
             if (std::memcmp(p.fog_rgb, options->fog_rgb, 3) != 0)
                 change_palettes(&info->palettes, options->fog_rgb[0], options->fog_rgb[1], options->fog_rgb[2]);
+            if (options->read) *options->read = {now.first_path(), now.first_file()};
             return 0;
         }
     }

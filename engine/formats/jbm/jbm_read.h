@@ -8,7 +8,9 @@
 // Intermediate .jbm/.clr files of a conversion go to the engine's scratch folder and never beside
 // the user's picture; a load never writes over or deletes a user's file.
 #include <cstddef>
+#include <string>
 
+#include "core/files/file_identity.h"
 #include "formats/jbm/jbm_info.h"
 
 // The kind of the file chosen for a bitmap.
@@ -16,11 +18,25 @@ constexpr int jbm_file_kind_jbm = 1;
 constexpr int jbm_file_kind_bmp = 2;
 constexpr int jbm_file_kind_jpg = 3;
 
+// What a read took its pixels from: the file that a next load chooses for them (the picture, or the
+// .bmp a load made beside its JPEG), as it lay when its bytes were read (or, through the cache, when
+// the cache was found to stand for it); unknown when it changed while it was read.
+struct jbm_read_record {
+    std::string path;
+    file_identity file;
+};
+
 // What a load takes from the world: the atmosphere colour the palettes are built for, and whether
 // side files (.bmp_swap, a JPEG's .bmp, a default .flt) may be written beside the picture.
 struct jbm_load_options {
     unsigned char fog_rgb[3] = {0, 0, 0};
     bool side_files = true;  // false: no .bmp_swap; a JPEG's .bmp and a default .flt go to scratch
+    // False where the picture's file system keeps no change time of its own (file_identity.h): no
+    // .bmp_swap is used or written there (none could tell the picture from a copy put in its place
+    // with its time), and the picture's bytes are read from the file system, not from pages cached
+    // for it before.
+    bool change_times_kept = true;
+    jbm_read_record *read = nullptr;  // when given, filled by a read that succeeds
 };
 
 // type 7: read_jbm256_using_swap_file; type 10: read_jbm64k with the path without extension;

@@ -48,27 +48,30 @@ int date_cache(int fd, const jbm_swap_sources &sources) {
     struct stat st;
     // A file system with coarse and fine times gives a change a fine time when the file's times
     // were asked for since its last change: asked here, the dating below reads the clock finely.
-    if (::fstat(fd, &st) != 0) return errno;
-    const timespec dated[2] = {{0, UTIME_OMIT}, stamp};
-    if (::futimens(fd, dated) != 0 || ::fstat(fd, &st) != 0) return errno;
+    if (!stat_descriptor(fd, st)) return errno;
+    // Both times given: a file system may pass by a change of the modification time alone.
+    const timespec dated[2] = {stamp, stamp};
+    if (::futimens(fd, dated) != 0 || !stat_descriptor(fd, st)) return errno;
     // The cache's change time is the file system's "now". A source changed since it was taken, or
-    // whose change time is not older than now, could be changed again with that same change time:
-    // the cache then stands for no file, and the next load reads the picture.
-    if (earlier(stamp, st.st_ctim) && sources.unchanged()) return 0;
-    const timespec never[2] = {{0, UTIME_OMIT}, {0, 0}};
+    // whose change time is not older than now, could be changed again with that same change time;
+    // a file system that did not keep the time, or answers it as the change time too (it keeps no
+    // change time of its own), cannot tell the sources from a copy of theirs: the cache then stands
+    // for no file, and the next load reads the picture.
+    if (same_time(st.st_mtim, stamp) && earlier(stamp, st.st_ctim) && sources.unchanged()) return 0;
+    const timespec never[2] = {{0, 0}, {0, 0}};
     return ::futimens(fd, never) == 0 ? 0 : errno;
 }
 
 }  // namespace
 
-bool jbm_swap_sources::take(const std::string &path) {
-    const file_identity file = file_identity::of_file(path);
-    if (!file.known) {
+bool jbm_swap_sources::take(const std::string &path, std::vector<unsigned char> *bytes, bool uncached) {
+    opened_file file(path);
+    const bool read = file.is_open() && (!bytes || file.read_all(*bytes, uncached));
+    if (read && file.identity().known)
+        files_.push_back({path, file.identity()});
+    else
         failed_ = true;
-        return false;
-    }
-    files_.push_back({path, file});
-    return true;
+    return read;
 }
 
 timespec jbm_swap_sources::stamp() const {
@@ -84,15 +87,20 @@ bool jbm_swap_sources::unchanged() const {
     return true;
 }
 
-int jbm_swap_write_for(const std::string &swap_path, const std::vector<unsigned char> &bytes,
-                       const jbm_swap_sources &sources) {
+int write_jbm_swap_file(const jbm_info *info, long long file_time, const char *swap_path,
+                        const jbm_swap_sources &sources) {
+    std::vector<unsigned char> bytes;
+    if (!jbm_swap_build(info, file_time, bytes)) {
+        reportf("write_jbm_swap_file: got an incomplete image\n");
+        return -1;
+    }
     // A folder, a link or a device under the name is not the cache: the work goes on without.
-    if (swap_path.empty() || !sources.usable() || vxp::in_the_way(swap_path)) return -1;
+    if (!swap_path || !*swap_path || !sources.usable() || vxp::in_the_way(swap_path)) return -1;
     const vxp::file_writer write = [&](int fd, const std::string &temporary) {
         return vxp::write_bytes(fd, bytes.data(), bytes.size(), temporary) ? date_cache(fd, sources) : errno;
     };
     // A load checks a cache before it uses it: it goes in without a sync.
-    return save_side_file_with(swap_path.c_str(), write, false, false) == 0 ? 0 : -1;
+    return save_side_file_with(swap_path, write, false, false) == 0 ? 0 : -1;
 }
 
 bool jbm_swap_load_for(const std::string &swap_path, const jbm_swap_sources &sources,
@@ -102,8 +110,9 @@ bool jbm_swap_load_for(const std::string &swap_path, const jbm_swap_sources &sou
     const int fd = ::open(swap_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
-    bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && same_time(st.st_mtim, sources.stamp()) &&
-                st.st_size > 0 && st.st_size <= 0x7FFFFFFF;
+    // Where the file system keeps no change time of its own, the cache's equals the time it holds.
+    bool fits = stat_descriptor(fd, st) && S_ISREG(st.st_mode) && same_time(st.st_mtim, sources.stamp()) &&
+                earlier(st.st_mtim, st.st_ctim) && st.st_size > 0 && st.st_size <= 0x7FFFFFFF;
     if (fits) {
         bytes.resize(static_cast<std::size_t>(st.st_size));
         std::size_t got = 0;
@@ -171,19 +180,6 @@ bool jbm_swap_build(const jbm_info *info, long long file_time, std::vector<unsig
             put16(f + levels_at + 2 * (static_cast<std::size_t>(n) * level + i), info->palettes.levels[level][i]);
     std::memcpy(f + rgb_at, info->palettes.rgb_palette, 3 * static_cast<std::size_t>(n));
     return true;
-}
-
-int write_jbm_swap_file(const jbm_info *info, long long file_time, const char *swap_path) {
-    std::vector<unsigned char> bytes;
-    if (!swap_path || !jbm_swap_build(info, file_time, bytes)) {
-        reportf("write_jbm_swap_file: got an incomplete image\n");
-        return -1;
-    }
-    if (save_memory_to_file(swap_path, bytes.data(), bytes.size()) != 0) {
-        reportf("write_jbm_swap_file: cant create file %s\n", swap_path);
-        return -1;
-    }
-    return 0;
 }
 
 int jbm_swap_from_memory(jbm_info *info, const unsigned char *f, std::size_t size, long long file_time,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/files/files_fixture.h"
+#include "editor/support/bitmap_texels.h"
 #include "engine/texture_calls.h"
 #include "engine/world_calls.h"
 #include "support/bmp8_file.h"
@@ -24,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace tex = engine::textures;
 
-using Texel = std::array<int, 3>;
+using Texel = test::texel_rgb;
 
 // The grass of a world: a picture of two colours, left and right (red in the low byte), each as the
 // views' 16-bit palette holds it.
@@ -57,16 +58,8 @@ protected:
     static std::vector<Texel> ground_texels() {
         for (std::uint32_t p = tex::polygon_first_of_world(); p; p = tex::polygon_next(p)) {
             if (engine::entity_name(p) != "ground") continue;
-            std::vector<Texel> texels;
             const std::uint32_t b = engine::polygon_bitmap(p);
-            if (!b) return texels;
-            const unsigned char *pixels = engine::bitmap_memory(b);
-            for (int i = 0; i < engine::bitmap_width(b) * engine::bitmap_height(b); ++i) {
-                unsigned char r = 0, g = 0, bl = 0;
-                engine::bitmap_index_to_rgb(b, pixels[i], &r, &g, &bl);
-                texels.push_back({r, g, bl});
-            }
-            return texels;
+            return b ? test::bitmap_texels(b) : std::vector<Texel>{};
         }
         ADD_FAILURE() << "no ground";
         return {};

@@ -19,6 +19,7 @@
 #include <map>
 #include <tuple>
 
+#include "editor/support/bitmap_texels.h"
 #include "editor/textures/textures_fixture.h"
 #include "engine/binding.h"
 #include "files/files_install.h"
@@ -101,16 +102,7 @@ protected:
                 s.width = engine::bitmap_width(b);
                 s.height = engine::bitmap_height(b);
                 s.transparent = tex::bitmap_transparent_index(b);
-                const unsigned char *pixels = engine::bitmap_memory(b);
-                for (int i = 0; i < s.width * s.height; ++i) {
-                    unsigned char r = 0, g = 0, bl = 0;
-                    if (s.transparent >= 0 && pixels[i] == 255) {
-                        s.texels.push_back({-1, -1, -1});
-                        continue;
-                    }
-                    engine::bitmap_index_to_rgb(b, pixels[i], &r, &g, &bl);
-                    s.texels.push_back({r, g, bl});
-                }
+                s.texels = bitmap_texels(b, s.transparent);
             }
             out.push_back(std::move(s));
         }
@@ -281,19 +273,9 @@ TEST_F(SavedPicturesTest, EveryPolygonShowsAfterASaveAndAReopeningWhatItShowedBe
 // time does not beat; a .jbm/.clr pair for the engine's pair save) while the world is open; each
 // column reads it in another way.
 TEST_F(SavedPicturesTest, APictureReplacedWithinItsSecondIsShownUpdatedAndSavedAsItsFileHoldsIt) {
-    using Colours = std::vector<std::array<int, 3>>;
-    auto colours_of = [](std::uint32_t b) {
-        Colours out;
-        const unsigned char *pixels = engine::bitmap_memory(b);
-        for (int i = 0; i < engine::bitmap_width(b) * engine::bitmap_height(b); ++i) {
-            unsigned char r = 0, g = 0, bl = 0;
-            engine::bitmap_index_to_rgb(b, pixels[i], &r, &g, &bl);
-            out.push_back({r, g, bl});
-        }
-        return out;
-    };
+    using Colours = std::vector<texel_rgb>;
     // What the ground shows: GRASS.
-    auto ground = [&] { return colours_of(engine::polygon_bitmap(polygon_named("ground"))); };
+    auto ground = [&] { return bitmap_texels(engine::polygon_bitmap(polygon_named("ground"))); };
     // The edit: the top eight rows take the colour of the bottom left texel.
     auto edit = [&] {
         unsigned char *pixels = vornix::VORNIX_bitmap_get_memory(bitmap("GRASS"));

@@ -9,8 +9,10 @@
 
 #include <cctype>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -22,7 +24,10 @@
 #include "formats/bitmaps/bitmap_texture.h"
 #include "support/bmp8_file.h"
 #include "support/folder_snapshot.h"
+#include "support/mounted_exfat.h"
+#include "support/without_change_times.h"
 #include "support/world_fixture.h"
+#include "life/engine_life.h"
 #include "vornix.h"
 
 namespace {
@@ -135,6 +140,22 @@ TEST_F(SameWorldAgain, KeepsItsBitmapUntilItWasDrawnInto) {
     expect_ground_shows(green, a);
 }
 
+// A picture that is only a JPEG: the first open reads it and leaves its .bmp beside it, which the
+// next open chooses. The bitmap read stands for that .bmp: the next open keeps it (its handle holds)
+// rather than a second bitmap read again from the file.
+TEST_F(SameWorldAgain, KeepsTheBitmapOfAPictureThatIsOnlyAJpeg) {
+    const std::string a = home.file("A"), world = vxtest::copy_courtyard(a);
+    fs::remove(a + "/bitmaps/GRASS.bmp");
+    ASSERT_EQ(open_world(world), 0);
+    const bitmap_texture *ground = polygon_find_using_name("ground")->bitmap;
+    ASSERT_NE(ground, nullptr);
+    const vornix_handle read = ground->handle;
+    ASSERT_TRUE(fs::exists(a + "/bitmaps/GRASS.bmp")) << "the load leaves the JPEG's .bmp beside it";
+
+    ASSERT_EQ(open_world(world), 0);
+    EXPECT_EQ(polygon_find_using_name("ground")->bitmap->handle, read);
+}
+
 // The same world opened again after its grass was replaced from outside, with the same size and
 // titles: the ground shows the new file's pixels, however the file was put there.
 enum class replaced_by {
@@ -166,7 +187,9 @@ TEST_P(SameWorldAfterItsPictureWasReplaced, ShowsTheNewPixels) {
         const timespec when[2] = {before.st_atim, before.st_mtim};
         ASSERT_EQ(::utimensat(AT_FDCWD, made.c_str(), when, 0), 0);
     }
-    if (made != grass) ASSERT_EQ(::rename(made.c_str(), grass.c_str()), 0);
+    if (made != grass) {
+        ASSERT_EQ(::rename(made.c_str(), grass.c_str()), 0);
+    }
     struct stat after;
     ASSERT_EQ(::stat(grass.c_str(), &after), 0);
     ASSERT_EQ(after.st_size, before.st_size);
@@ -184,6 +207,84 @@ INSTANTIATE_TEST_SUITE_P(
                       replacement{"ACopyKeepingTheOldTime", replaced_by::a_copy_keeping_the_old_time},
                       replacement{"ARenameKeepingTheTime", replaced_by::a_rename_keeping_the_time}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The same world opened again after its grass was replaced by a copy that keeps the time (written
+// over in place and dated as before), in a folder whose file system keeps no change time of its own:
+// exFAT through exfat-fuse, as a USB stick is mounted, and the disk the tests run on with a stand-in
+// that answers every file's modification time as its change time, as such a file system does. The
+// replaced file lies there exactly as the one it replaced (same inode, size and times); the ground
+// shows the new file's pixels all the same, whether the engine kept the bitmap of the old file or a
+// new engine finds the cache the old file's load left beside it.
+enum class file_system { exfat_stick, stand_in };
+
+class PicturesWithoutChangeTimes : public vxtest::world_test, public ::testing::WithParamInterface<file_system> {
+protected:
+    void SetUp() override {
+        if (GetParam() == file_system::exfat_stick) {
+            stick.emplace(home.file("stick.img"), home.file("stick"));
+            if (!stick->why_not().empty()) GTEST_SKIP() << stick->why_not();
+            folder = stick->path();
+        } else {
+            no_change_times.emplace();
+            folder = home.file("disk");
+            fs::create_directories(folder);
+        }
+    }
+    void TearDown() override {
+        // The engine lets go of the stick's files before it is unmounted.
+        vxtest::world_test::TearDown();
+        stick.reset();
+    }
+    std::optional<vxtest::mounted_exfat> stick;
+    std::optional<vxtest::without_change_times> no_change_times;
+    std::string folder;
+};
+
+TEST_P(PicturesWithoutChangeTimes, APictureReplacedKeepingItsTimeShowsTheNewPixels) {
+    struct Row {
+        const char *how;
+        bool new_engine;  // the engine is started afresh before the second open
+        bool dated_now;   // the pictures are dated in the second of the first open, else long ago
+    } rows[] = {
+        {"the same engine opens the world again", false, false},
+        // The cache is written in the second the picture is dated (which a file system of whole
+        // seconds cannot tell from the picture's own time).
+        {"a new engine opens the world again", true, true},
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.how);
+        const std::string a = folder + "/A" + std::to_string(++n), world = sample_copy(a, green);
+        const std::string grass = a + "/bitmaps/GRASS.bmp";
+        if (row.dated_now) {
+            const struct timeval now[2] = {{std::time(nullptr), 0}, {std::time(nullptr), 0}};
+            for (const auto &e : fs::directory_iterator(a + "/bitmaps")) ::utimes(e.path().c_str(), now);
+        }
+        ASSERT_EQ(open_world(world), 0);
+        expect_ground_shows(green, a);
+        if (row.new_engine) engine_shutdown();
+
+        struct stat before;
+        ASSERT_EQ(::stat(grass.c_str(), &before), 0);
+        ASSERT_TRUE(vxtest::write_bmp8(grass, 16, 16, {red.left, red.right}, [](int x, int) { return x < 8 ? 0 : 1; }));
+        const timespec when[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, grass.c_str(), when, 0), 0);
+        struct stat after;
+        ASSERT_EQ(::stat(grass.c_str(), &after), 0);
+        ASSERT_EQ(after.st_ino, before.st_ino);
+        ASSERT_EQ(after.st_size, before.st_size);
+
+        ASSERT_EQ(open_world(world), 0);
+        expect_ground_shows(red, a);
+        engine_shutdown();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, PicturesWithoutChangeTimes,
+                         ::testing::Values(file_system::exfat_stick, file_system::stand_in),
+                         [](const auto &info) {
+                             return std::string(info.param == file_system::exfat_stick ? "ExfatStick" : "StandIn");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Worlds, WorldAfterWorldPictures,
                          ::testing::Values(second_world{"PicturesDifferingInPixels", false},

@@ -23,6 +23,7 @@
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/jbm/jbm_read.h"
 #include "support/bitmap_maker.h"
+#include "support/file_write_faults.h"
 #include "support/scratch_dir.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
@@ -147,8 +148,11 @@ TEST_F(PictureCache, APictureReplacedWithinItsSecondIsReadFromItsFile) {
         const colours now_there = file_itself(chosen, row.pair ? jbm_file_kind_jbm : jbm_file_kind_bmp);
         ASSERT_NE(now_there, before);
         EXPECT_EQ(load(grass), now_there);
-        // The cache made again serves the next load.
+        // The cache made again serves the next load, which then writes nothing (a load that reads
+        // the picture writes its cache again).
+        const vxtest::step_recorder steps;
         EXPECT_EQ(load(grass), now_there);
+        EXPECT_EQ(steps.count(vxp::file_step::create), 0) << steps.taken();
     }
 }
 

@@ -174,12 +174,15 @@ TEST(JbmSwap, AStaleOrDamagedCacheIsNotUsed) {
 TEST(JbmSwap, WritingNeedsACompleteImage) {
     vxtest::scratch_home home;
     sample s;
-    EXPECT_EQ(write_jbm_swap_file(&s.info, 5, "a.bmp_swap"), 0);
+    ASSERT_TRUE(jbmtest::write("a.jbm", jbmtest::jbm_file(3, 2, {0, 1, 2, 2, 1, 0})));
+    jbm_swap_sources from;
+    ASSERT_TRUE(from.take("a.jbm"));
+    EXPECT_EQ(write_jbm_swap_file(&s.info, 5, "a.bmp_swap", from), 0);
     EXPECT_EQ(jbmtest::read("a.bmp_swap").size(), 269u + 9 + 14 + 67 * 3);
     jbm_info empty;
     jbm_info_init(&empty);
     vxtest::captured_reports reports;
-    EXPECT_EQ(write_jbm_swap_file(&empty, 5, "b.bmp_swap"), -1);
+    EXPECT_EQ(write_jbm_swap_file(&empty, 5, "b.bmp_swap", from), -1);
     EXPECT_EQ(reports.text(), "write_jbm_swap_file: got an incomplete image\n");
     EXPECT_FALSE(vxtest::file_exists("b.bmp_swap"));
     EXPECT_EQ(jbm_swap_path("dir\\Wall.BMP"), "dir/Wall.bmp_swap");
