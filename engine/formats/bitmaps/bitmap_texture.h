@@ -125,7 +125,10 @@ int bitmap_texture_draw_type(const bitmap_texture *texture);
 
 // ---- polygon fills (polygon_fills.cpp) ----
 void polygon_set_color_fill(polygon *poly, int r, int g, int b);
+// The polygon shows the texture and takes the texture's average colour as its own.
 void polygon_set_bitmap_fill(polygon *poly, bitmap_texture *texture);
+// The polygon's colour becomes the texture's average colour (with its 16-bit pixel).
+void polygon_take_bitmap_colour(polygon *poly, const bitmap_texture *texture);
 void polygon_set_second_bitmap(polygon *poly, bitmap_texture *texture);
 // The two bitmaps change places with their coordinates: the second becomes the fill (without one,
 // the polygon's own colour), the first the second bitmap of the polygon and its patches. 0; -1.
