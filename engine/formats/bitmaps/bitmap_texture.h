@@ -81,6 +81,8 @@ bitmap_texture *bitmap_texture_create(bitmap_texture **table, const char *path, 
 // A new texture read from the file the name finds, whatever the table holds of that title.
 bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, int transparent_index);
 int bitmap_texture_create_mipmap_levels(bitmap_texture *texture);
+// A copy resampled to the size, with the texture's name, file time and whole palette, pushed onto
+// the table.
 bitmap_texture *bitmap_texture_duplicate(bitmap_texture **table, bitmap_texture *texture, int width, int height);
 bitmap_texture *bitmap_texture_make_power_of_two(bitmap_texture **table, bitmap_texture *texture, int mode);
 
