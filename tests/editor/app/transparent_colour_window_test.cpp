@@ -23,6 +23,7 @@
 
 #include "app/main_window.h"
 #include "braxel_calls.h"
+#include "editor/support/clicked_group.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/engine_start.h"
 #include "editor/support/shown_window.h"
@@ -151,16 +152,12 @@ protected:
         form.part<WorkspaceTabs>()->ChooseObj(message(4));
         form.part<WorkspaceTabs>()->ChooseEditGeom(message(10));
         QCoreApplication::processEvents();
-        Viewports &views = *form.part<Viewports>();
-        // The roof tops the group; its middle is clear of the board, which Top sees edge-on.
+        // The roof tops the group; a point of it off its middle is clear of the board, which Top
+        // sees edge-on.
         double box[6];
         engine::group_bounding_box(group, box);
-        double top[3] = {(box[0] + box[3]) / 2 + 30, (box[1] + box[4]) / 2 + 30, box[5]};
-        engine::camera_set_current(views.ViewportCams[0].lngSceneCamera, views.view().viewport_window(0));
-        int px[2];
-        ASSERT_EQ(engine::point_3d_to_2d(top, px), 0);
-        views.picWindow_MouseDown(0, 1, 0, static_cast<float>(px[0]), static_cast<float>(px[1]));
-        views.picWindow_MouseUp(0, 1, 0, static_cast<float>(px[0]), static_cast<float>(px[1]));
+        const double on_roof[3] = {(box[0] + box[3]) / 2 + 30, (box[1] + box[4]) / 2 + 30, box[5]};
+        ASSERT_TRUE(test::click_in_top(window, on_roof));
         QCoreApplication::processEvents();
     }
     // Transparency ticked, the colour button pressed; in the picker a click at its picture's
