@@ -7,7 +7,6 @@
 // picture in the test output.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -18,8 +17,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "braxel_calls.h"
@@ -28,11 +27,9 @@
 #include "editor/support/engine_start.h"
 #include "editor/support/shown_window.h"
 #include "editor/support/window_mouse.h"
-#include "engine/overlay_calls.h"
 #include "engine/texture_calls.h"
 #include "engine/world_calls.h"
 #include "groups/group_tree.h"
-#include "host/entity_kind.h"
 #include "host/workspace_tabs.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
