@@ -89,7 +89,7 @@ struct coordinate_fit {
 };
 
 // How close a value must be to its fit to be kept as it is.
-constexpr double kKeptWithin = 1e-30;
+constexpr double kKeptWithin = COORD_FIT_TOLERANCE;
 
 // The fit's value of the coordinate at a corner projected to (first, second).
 inline double fitted_value(const coordinate_fit &fit, double first, double second) {

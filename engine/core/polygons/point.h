@@ -32,6 +32,12 @@ constexpr int COORD_X = 0, COORD_Y = 1, COORD_Z = 2, COORD_U = 3, COORD_V = 4, C
 constexpr int POINT_COORDS = 8;
 // Value of a texture coordinate that was not set yet.
 constexpr double COORD_NOT_SET = -1.0;
+// How far a coordinate may lie from the affine function of position that its polygon's corners
+// give it: the check of coordinates refuses a value beyond it, and the correction replaces only
+// such a value. A fit through rounded corners misses the values that lie on it by a few units in
+// their last place; replacing those too changed the coordinates of every world at each load, so
+// that a world saved, opened and saved again never gave the same file.
+constexpr double COORD_FIT_TOLERANCE = 1e-8;
 
 // The member holding the coordinate of that index (0 x .. 7 v2; any other index: v2). A loop over
 // many points looks it up once.

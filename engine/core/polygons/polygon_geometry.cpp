@@ -219,9 +219,9 @@ int coordinate_fits_plane(polygon *poly, int index, int fix) {
         const double difference = std::fabs(value - expected);
         if (value == COORD_NOT_SET)
             value = expected;
-        else if (fix && difference > 1e-30)
+        else if (difference > COORD_FIT_TOLERANCE && fix)
             value = expected;
-        else if (!fix && difference > 1e-8)
+        else if (difference > COORD_FIT_TOLERANCE)
             return 0;
     }
     return 1;

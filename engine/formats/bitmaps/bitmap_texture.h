@@ -81,6 +81,8 @@ bitmap_texture *bitmap_texture_create(bitmap_texture **table, const char *path, 
 // A new texture read from the file the name finds, whatever the table holds of that title.
 bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, int transparent_index);
 int bitmap_texture_create_mipmap_levels(bitmap_texture *texture);
+// A copy resampled to the size, with the texture's name, file time and whole palette, pushed onto
+// the table.
 bitmap_texture *bitmap_texture_duplicate(bitmap_texture **table, bitmap_texture *texture, int width, int height);
 bitmap_texture *bitmap_texture_make_power_of_two(bitmap_texture **table, bitmap_texture *texture, int mode);
 
@@ -125,7 +127,10 @@ int bitmap_texture_draw_type(const bitmap_texture *texture);
 
 // ---- polygon fills (polygon_fills.cpp) ----
 void polygon_set_color_fill(polygon *poly, int r, int g, int b);
+// The polygon shows the texture and takes the texture's average colour as its own.
 void polygon_set_bitmap_fill(polygon *poly, bitmap_texture *texture);
+// The polygon's colour becomes the texture's average colour (with its 16-bit pixel).
+void polygon_take_bitmap_colour(polygon *poly, const bitmap_texture *texture);
 void polygon_set_second_bitmap(polygon *poly, bitmap_texture *texture);
 // The two bitmaps change places with their coordinates: the second becomes the fill (without one,
 // the polygon's own colour), the first the second bitmap of the polygon and its patches. 0; -1.

@@ -239,7 +239,10 @@ bitmap_texture *bitmap_texture_duplicate(bitmap_texture **table, bitmap_texture 
         return nullptr;
     }
     const std::vector<unsigned char> index_table = index_table_of(source->image);
-    jbm_info *resized = jbm_resize(&source->image, width, height, index_table.empty() ? nullptr : index_table.data());
+    // The duplicate keeps the source's palette whole: a transparent index names an entry of the
+    // picture's file, and the editor finds it by colour in the texture a polygon shows.
+    jbm_info *resized = jbm_resize(&source->image, width, height, index_table.empty() ? nullptr : index_table.data(),
+                                   jbm_resized_palette::whole);
     bitmap_texture *t = resized ? bitmap_texture_new() : nullptr;
     if (!t) {
         jbm_info_delete(resized);

@@ -23,7 +23,6 @@
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_file_marks.h"
 #include "formats/bitmaps/bitmap_texture.h"
-#include "core/colour/pixel16.h"
 
 namespace {
 
@@ -103,12 +102,6 @@ struct load_bitmaps {
 // The load running (the backgrounds' binding reaches it through a plain function).
 load_bitmaps *this_load = nullptr;
 
-void take_average_colour(polygon *p, const bitmap_texture *t) {
-    const unsigned char *rgb = t->image.palettes.average_rgb;
-    for (int i = 0; i < 3; ++i) p->rgb[i] = rgb[i];
-    p->pixel = static_cast<std::int16_t>(convert_rgb_to_pixel16(rgb[0], rgb[1], rgb[2]));
-}
-
 // One pass over the polygons of a tree, binding either the bitmaps or the second bitmaps.
 struct polygon_binder {
     polygon_binder(const char *folder_, group *top_, bool second_) : folder(folder_), top(top_), second(second_) {}
@@ -152,7 +145,7 @@ struct polygon_binder {
             ++created;
         }
         slot = t;
-        if (!second) take_average_colour(p, t);
+        if (!second) polygon_take_bitmap_colour(p, t);
     }
 
     void walk(bsp_node *node) {

@@ -38,6 +38,12 @@ void polygon_set_color_fill(polygon *poly, int r, int g, int b) {
     polygon_update_family(poly);
 }
 
+void polygon_take_bitmap_colour(polygon *poly, const bitmap_texture *t) {
+    const unsigned char *rgb = t->image.palettes.average_rgb;
+    for (int i = 0; i < 3; ++i) poly->rgb[i] = rgb[i];
+    poly->pixel = static_cast<std::int16_t>(convert_rgb_to_pixel16(rgb[0], rgb[1], rgb[2]));
+}
+
 void polygon_set_bitmap_fill(polygon *poly, bitmap_texture *t) {
     if (!poly || !t) return;
     polygon_set_bitmap_name(poly, bitmap_texture_get_name(t));
@@ -45,6 +51,9 @@ void polygon_set_bitmap_fill(polygon *poly, bitmap_texture *t) {
     poly->set_rare(&polygon_rare::anim, nullptr);
     poly->has_animation = 0;
     poly->transparent_index = bitmap_texture_get_transparent_index(t);
+    // The colour a load of the world gives the polygon: a save writes it, and the world opened
+    // again keeps the colour it was saved with.
+    polygon_take_bitmap_colour(poly, t);
     polygon_update_draw_type(poly);
     polygon_update_family(poly);
 }

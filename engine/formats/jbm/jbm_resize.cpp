@@ -40,7 +40,8 @@ int jbm_side_for_factor(int side, double factor) {
     return scaled >= 1 && scaled <= jbm_largest_side ? static_cast<int>(scaled) : -1;
 }
 
-jbm_info *jbm_resize(const jbm_info *image, int width, int height, const unsigned char *index_table) {
+jbm_info *jbm_resize(const jbm_info *image, int width, int height, const unsigned char *index_table,
+                     jbm_resized_palette kept) {
     // The data size is an int: the largest images of 65535 a side do not fit it.
     if (!is_sound_source(image) || width < 1 || height < 1 || width > jbm_largest_side || height > jbm_largest_side ||
         static_cast<long long>(width) * height > jbm_largest_pixel_count) {
@@ -65,7 +66,8 @@ jbm_info *jbm_resize(const jbm_info *image, int width, int height, const unsigne
     result->first_width = image->first_width;
     result->first_height = image->first_height;
     result->transparent_index = image->transparent_index;
-    result->transparent_slot = 0;
+    // A compacted palette has no entry for the transparent colour, which no pixel shows.
+    result->transparent_slot = kept == jbm_resized_palette::whole ? image->transparent_slot : 0;
     std::memcpy(result->transparent_rgb, image->transparent_rgb, 3);
     result->palettes.normal_level = image->palettes.normal_level;
     std::memcpy(result->palettes.average_rgb, image->palettes.average_rgb, 3);
@@ -115,8 +117,9 @@ jbm_info *jbm_resize(const jbm_info *image, int width, int height, const unsigne
         }
     }
 
-    // Keep only the colours in use, in their order.
+    // Keep only the colours in use, in their order (or every colour).
     bool used[256] = {};
+    for (int i = 0; i < n; ++i) used[i] = kept == jbm_resized_palette::whole;
     for (std::size_t k = 0; k < count; ++k)
         if (!(transparent && target[k] == jbm_transparent_pixel)) used[target[k]] = true;
     int renumbered[256], m = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor/textures/textures_fixture.h"
+#include "braxel_calls.h"
 
 namespace braxel::test {
 namespace {
@@ -129,6 +130,39 @@ TEST_F(PickerTest, AColourOutsideThePaletteIsNoIndex) {
     picker.Color = -1;
     picker.SetTransColor();
     EXPECT_EQ(index_of(p1), -1);
+}
+
+// A picture whose sides are no powers of two is drawn at sides that are: the polygon shows a
+// resampled copy, in which colours of fine detail may be gone. A grate, 12 x 12 and drawn at 8 x 8:
+// the board's green, red dots (more of them than magenta, and gone at 8 x 8) and a magenta corner.
+// The copy's indices are those of the picture's file, so that the magenta picked is the colour made
+// transparent, the picker opened again shows it, and picked again it stays.
+TEST_F(PickerTest, OnAPictureDrawnAtAnotherSizeTheIndexNamesThePickedColour) {
+    const std::int32_t magenta = rgb(248, 0, 248), green = rgb(32, 160, 16), red = rgb(248, 0, 0);
+    const std::string grate = pictures.file("grate.bmp");
+    ASSERT_TRUE(write_bmp8(grate, 12, 12, {green, red, magenta}, [](int x, int y) {
+        return y == 0 && x < 6 ? 2 : (x % 3 == 1 && y % 3 == 1) ? 1 : 0;
+    }));
+    const std::uint32_t drawn = load(grate);
+    ASSERT_EQ(engine::bitmap_width(drawn), 8);
+    engine::polygon_set_bitmap_fill(p1, drawn);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "picked" : "picked again");
+        ColourPicker picker(doc);
+        ASSERT_TRUE(picker.Load(kPickPolygonMode));
+        if (round == 1) EXPECT_EQ(picker.Color, magenta) << "the picker opens on the transparent colour";
+        picker.Color = magenta;
+        picker.SetTransColor();
+        const std::uint32_t shown = engine::polygon_bitmap(p1);
+        const int index = index_of(p1);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(BitmapIndexToRgb(index, shown), magenta);
+        // What is left undrawn is the magenta corner: the left half of the top row at 8 x 8.
+        const unsigned char *texels = engine::bitmap_memory(shown);
+        ASSERT_NE(texels, nullptr);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) EXPECT_EQ(texels[8 * y + x] == 255, y == 0 && x < 4) << x << "," << y;
+    }
 }
 
 TEST_F(PickerTest, TheEditPolygonPanelsButtonOpensThePicker) {

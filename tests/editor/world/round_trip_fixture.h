@@ -149,6 +149,17 @@ protected:
         spins->MouseUp(index);
     }
 
+    // A new picture of the MAP folder (8 x 8, the palette of `seed`) read through New and put on the
+    // group through Apply to Group.
+    void textured(std::uint32_t g, const std::string &name, int seed) {
+        populate();
+        tree->nodes().select(kMapRootKey);
+        files_ui.answers = {picture(name, palette(seed), 8, 8)};
+        TexturesTest::commands->mnuTextureNew_Click();
+        select_group(g);
+        TexturesTest::commands->cmdTextureApplyToSel_Click(0);
+    }
+
     // Save As into a new file of the form (at `at` when given), Close, Open through the dialog: ""
     // when the world came back as it was saved, else what differs. A save the editor refuses is a
     // difference too.

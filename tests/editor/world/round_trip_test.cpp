@@ -168,15 +168,6 @@ protected:
         for (std::size_t i = 0; i < all.size(); i += 3) some.push_back(all[i]);
         select_polygons(g, some);
     }
-    // A bitmap of the scratch folder through the textures tab's New, then applied to the group.
-    void textured(std::uint32_t g, const std::string &name, int seed) {
-        populate();
-        tree->nodes().select(kMapRootKey);
-        files_ui.answers = {picture(name, palette(seed), 8, 8)};
-        TexturesTest::commands->mnuTextureNew_Click();
-        select_group(g);
-        TexturesTest::commands->cmdTextureApplyToSel_Click(0);
-    }
 };
 
 std::vector<RoundTripTest::Row> RoundTripTest::rows() {

@@ -33,15 +33,16 @@ public:
     explicit random_copies(unsigned seed) : random_(seed) {}
 
     // A value that is ordinary, or one of the edges, or the corner's neighbour's value nudged by a
-    // few units in the last place (a fitted value and its near misses).
+    // few units in the last place or by about the tolerance (a fitted value and its near misses).
     double value(double near) {
         static const double edges[] = {COORD_NOT_SET, 0.0, -0.0, 1e-6, -1e-6, std::nextafter(1e-6, 1.0), 1e-30,
                                        -1e-30, 5e-324, -5e-324, 1e-300, 1e300, -1e300,
                                        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                                        std::numeric_limits<double>::quiet_NaN(), 8.5, 1.0};
-        switch (pick(0, 5)) {
+        switch (pick(0, 6)) {
         case 0: return edges[pick(0, static_cast<int>(std::size(edges)) - 1)];
         case 1: return near + static_cast<double>(pick(-2, 2)) * std::ldexp(std::fabs(near) + 1e-300, -52);
+        case 2: return near + (pick(0, 1) ? 1 : -1) * uniform(0.5, 2) * COORD_FIT_TOLERANCE;
         default: return uniform(-1, 1) * std::pow(10.0, uniform(-8, 8));
         }
     }
@@ -165,8 +166,9 @@ TEST(CornerFit, BothFormsGiveTheSameAnswersToTheBit) {
     for (int outcome : outcomes) EXPECT_GT(outcome, 100);
 }
 
-// A value changes only where it does not stay and its bits differ from the fit's: a fitted value
-// equal to the value (or a NaN value, which compares to nothing) changes nothing.
+// A value changes only where it does not stay (it lies beyond the tolerance from the fit, or is
+// unset) and its bits differ from the fit's: a fitted value equal to the value, a value off by its
+// rounding (or a NaN value, which compares to nothing) changes nothing.
 TEST(CornerFit, AValueChangesOnlyWhereItLeavesItsFitForOtherBits) {
     // The middle corner's value on the fit is 0.25, exactly.
     const double exact = 0.25, near = std::nextafter(0.25, 1.0);
@@ -176,7 +178,9 @@ TEST(CornerFit, AValueChangesOnlyWhereItLeavesItsFitForOtherBits) {
         bool changes;
     } rows[] = {
         {"on its fit", exact, false},
-        {"one unit in the last place off", near, true},
+        {"one unit in the last place off", near, false},
+        {"within the tolerance", exact + 0.5 * COORD_FIT_TOLERANCE, false},
+        {"beyond the tolerance", exact + 2 * COORD_FIT_TOLERANCE, true},
         {"unset", COORD_NOT_SET, true},
         {"NaN", std::numeric_limits<double>::quiet_NaN(), false},
         {"an infinity", std::numeric_limits<double>::infinity(), true},

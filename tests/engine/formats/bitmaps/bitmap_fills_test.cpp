@@ -9,6 +9,7 @@
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
+#include "core/colour/pixel16.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -59,6 +60,21 @@ TEST_F(BitmapFills, ColourAndBitmapFillsSetTheDrawType) {
 
     polygon_set_bitmap_fill(p, vxtest::make_plain_bitmap("OPAQUE"));
     EXPECT_EQ(p->draw_type, DRAW_TYPE_BITMAP);
+}
+
+// A polygon given a bitmap takes the bitmap's average colour, as a load of the world gives it: a
+// save writes the colour the world opened again keeps.
+TEST_F(BitmapFills, ABitmapFillGivesThePolygonTheBitmapsAverageColour) {
+    polygon *p = square();
+    polygon_set_color_fill(p, 10, 20, 30);
+    bitmap_texture *t = vxtest::make_plain_bitmap("STONE");
+    const unsigned char average[3] = {72, 136, 200};
+    std::memcpy(t->image.palettes.average_rgb, average, 3);
+    polygon_set_bitmap_fill(p, t);
+    EXPECT_EQ(p->rgb[0], 72);
+    EXPECT_EQ(p->rgb[1], 136);
+    EXPECT_EQ(p->rgb[2], 200);
+    EXPECT_EQ(static_cast<std::uint16_t>(p->pixel), convert_rgb_to_pixel16(72, 136, 200));
 }
 
 TEST_F(BitmapFills, LightMapBitmapIsLaidInTheOtherCoordinates) {

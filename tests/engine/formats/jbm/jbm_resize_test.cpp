@@ -83,6 +83,23 @@ TEST(JbmResize, ThePaletteKeepsOnlyTheColoursInUseInTheirOrderWithTheirLevels) {
     jbm_info_delete(half);
 }
 
+// Kept whole (a texture drawn at another size than its file's), the palette is the source's and an
+// index names the same colour in both; the transparent colour keeps its entry.
+TEST(JbmResize, AWholePaletteKeepsEveryColourInItsPlace) {
+    image source(4, 1, {3, 3, 1, 1}, {{0, 0, 0}, {10, 200, 30}, {255, 255, 255}, {90, 80, 70}}, 2);
+    source.info.transparent_slot = 1;
+    jbm_info *half = jbm_resize(&source.info, 2, 1, nullptr, jbm_resized_palette::whole);
+    ASSERT_NE(half, nullptr);
+    ASSERT_EQ(half->palettes.palette_size, 4);
+    EXPECT_EQ(std::memcmp(half->palettes.rgb_palette, source.info.palettes.rgb_palette, 12), 0);
+    EXPECT_EQ(pixels_of(half), (std::vector<int>{3, 1}));
+    for (int level = 0; level < 32; ++level)
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(half->palettes.levels[level][i], source.info.palettes.levels[level][i]);
+    EXPECT_EQ(half->transparent_index, 2);
+    EXPECT_EQ(half->transparent_slot, 1);
+    jbm_info_delete(half);
+}
+
 TEST(JbmResize, MeanColoursMatchTheNearestPaletteColourWithOrWithoutTheTable) {
     // Two pixels, black and (200, 200, 200), give a mean of (100, 100, 100): nearest is grey.
     image source(2, 1, {0, 1}, {{0, 0, 0}, {200, 200, 200}, {96, 100, 104}, {255, 0, 0}});
