@@ -87,29 +87,39 @@ protected:
     void open(const std::string &path, const std::string &bitmaps) {
         ASSERT_EQ(VORNIX_engine_load_world(path.c_str(), "", bitmaps.c_str(), 4), 0) << errors();
     }
+    // A level built in `folder`, saved, opened and saved twice: every save gives the first file.
+    void saved_opened_and_saved_again(const std::string &folder) {
+        // The walls' picture is a JPEG of the level's bitmaps folder, as a designer's pictures lie: a
+        // save keeps it as it is.
+        const std::string path = home.file(folder + "/lit.wld"), bitmaps = home.file(folder + "/bitmaps");
+        std::filesystem::create_directories(bitmaps);
+        const std::string picture = bitmaps + "/STONE";
+        ASSERT_TRUE(vxtest::write_bmp8(picture + ".bmp", 8, 8, {0x202010, 0x0C28C8, 0xD03C30, 0x08FCF8},
+                                       [](int x, int y) { return (x + 2 * y) % 4; }));
+        ASSERT_EQ(bmp2jpg(0, nullptr, (picture + ".bmp").c_str()), 0);
+        std::filesystem::remove(picture + ".bmp");
+        build_level(new_world(), picture);
+        const std::string first = save(path);
+        ASSERT_NE(first.find("UV2:"), std::string::npos);
+        ASSERT_NE(first.find("BITMAP: STONE SECOND LIGHTMAP_"), std::string::npos);
+        for (int cycle = 1; cycle <= 2; ++cycle) {
+            SCOPED_TRACE("save " + std::to_string(cycle + 1));
+            open(path, bitmaps);
+            const std::string again = save(path);
+            EXPECT_TRUE(again == first) << vxtest::differing_lines(first, again);
+        }
+    }
 };
 
+// The engine starts correcting coordinates; the editor turns the correction off at its start.
 TEST_F(LitLevel, SavedOpenedAndSavedAgainGivesTheSameFile) {
     ASSERT_EQ(engine_settings.coordinates_auto_correct_mode, 1) << "the engine starts correcting coordinates";
-    // The walls' picture is a JPEG of the level's bitmaps folder, as a designer's pictures lie: a
-    // save keeps it as it is.
-    const std::string path = home.file("level/lit.wld"), bitmaps = home.file("level/bitmaps");
-    std::filesystem::create_directories(bitmaps);
-    const std::string picture = bitmaps + "/STONE";
-    ASSERT_TRUE(vxtest::write_bmp8(picture + ".bmp", 8, 8, {0x202010, 0x0C28C8, 0xD03C30, 0x08FCF8},
-                                   [](int x, int y) { return (x + 2 * y) % 4; }));
-    ASSERT_EQ(bmp2jpg(0, nullptr, (picture + ".bmp").c_str()), 0);
-    std::filesystem::remove(picture + ".bmp");
-    build_level(new_world(), picture);
-    const std::string first = save(path);
-    ASSERT_NE(first.find("UV2:"), std::string::npos);
-    ASSERT_NE(first.find("BITMAP: STONE SECOND LIGHTMAP_"), std::string::npos);
-    for (int cycle = 1; cycle <= 2; ++cycle) {
-        SCOPED_TRACE("save " + std::to_string(cycle + 1));
-        open(path, bitmaps);
-        const std::string again = save(path);
-        EXPECT_TRUE(again == first) << vxtest::differing_lines(first, again);
+    for (int correction : {1, 0}) {
+        SCOPED_TRACE(correction ? "the engine's correction on" : "the correction off, as the editor runs");
+        engine_settings.coordinates_auto_correct_mode = correction;
+        saved_opened_and_saved_again("level" + std::to_string(correction));
     }
+    engine_settings.coordinates_auto_correct_mode = 1;
 }
 
 // A quad whose coordinates lie on the affine function of position but for their last bits keeps
