@@ -29,6 +29,7 @@
 #include "editor/support/engine_start.h"
 #include "editor/support/new_level.h"
 #include "editor/support/qt_app.h"
+#include "editor/support/stepping_clock.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
 #include "groups/group_tree.h"
@@ -433,8 +434,10 @@ struct CountedErrorWindows : ErrorWindowView {
 
 // The light map dialog's Cancel clicked once two of a lit box's polygons have their maps, and Yes to
 // the question: those two keep their maps, the others get none, and the caption shows the unsaved
-// change.
+// change. The clock steps past the dialog's interval between two showings of its count at each
+// read, so that the count shows every polygon.
 TEST_F(TextureMapWindowTest, AYesToTheLightMapQuestionKeepsTheMapsMadeSoFar) {
+    test::SteppingClock clock;
     MainWindow window(store, "");
     MainForm &form = window.form();
     test::start_window(window, false);
