@@ -54,7 +54,7 @@ protected:
         for (int i = 0; i < 8; ++i)
             for (int j = 0; j < 8; ++j) {
                 const double x = 10.0 * i - 40, y = 10.0 * j - 40;
-                polygons.push_back(add({{x, y, 0}, {x, y + 10, 0}, {x + 10, y + 10, 0}, {x + 10, y, 0}}));
+                add({{x, y, 0}, {x, y + 10, 0}, {x + 10, y + 10, 0}, {x + 10, y, 0}});
             }
         for (int k = 0; k < 90; ++k) {
             const double x = place(random), y = place(random), z = 2 + std::fabs(place(random)) / 2, s = size(random);
@@ -72,7 +72,6 @@ protected:
                 polygon_calculate_bounding_box(p, 1);
             }
             if (k % 13 == 0) p->box_valid = 0;
-            polygons.push_back(p);
         }
         for (int o = 0; o < 2; ++o) {
             dynamic_object *object = dynamic_create_empty(o ? "crate" : "table");
@@ -80,11 +79,9 @@ protected:
                 const double z = 3.0 * k + 1;
                 polygon *p = loose({{-6, -5, z}, {6, -5, z}, {6, 5, z}, {-6, 5, z}});
                 VORNIX_object_add_polygon(object->handle, p->handle);
-                polygons.push_back(p);
             }
             polygon *side = loose({{-6, -5, 0}, {-6, -5, 12}, {-6, 5, 12}, {-6, 5, 0}});
             VORNIX_object_add_polygon(object->handle, side->handle);
-            polygons.push_back(side);
             if (o) VORNIX_object_rotate_z(object->handle, 35, 0);
             VORNIX_object_set_location(object->handle, o ? 15 : -12, o ? -8 : 10, 1);
         }
@@ -104,7 +101,6 @@ protected:
         }
     }
 
-    std::vector<polygon *> polygons;
 };
 
 TEST_F(Occlusion, TheShadowTestAnswersAsTheMovementTest) {
@@ -116,27 +112,37 @@ TEST_F(Occlusion, TheShadowTestAnswersAsTheMovementTest) {
         polygon *skip;
         bool near_rule;
     };
-    std::vector<segment> segments;
     // Starts repeat (a light's rays), so that the polygon that decided the last segment from a
     // start is tried first for the next.
     std::vector<std::array<double, 3>> lights;
     for (int k = 0; k < 12; ++k) lights.push_back({place(random), place(random), height(random)});
-    for (int k = 0; k < 4000; ++k) {
-        polygon *p = polygons[random() % polygons.size()];
-        segment s{lights[random() % lights.size()], {}, p, true};
-        if (k % 3 == 0) s.from = {place(random), place(random), height(random)};
-        point_on(p, random, s.to.data());
-        if (const dynamic_object *o = p->rare().owner) {
-            // An object's point is lit in the world: the test gets both ends there, no near rule.
-            double world[3];
-            mul_vec_mat3(world, s.to.data(), o->transformation);
-            s.to = {world[0], world[1], world[2]};
-            s.near_rule = false;
+    // The segments end on the polygons the world has now: building the BSP tree splits some of
+    // the editor's polygons into pieces (and frees them), so viewer mode has segments of its own.
+    auto make_segments = [&](std::mt19937 random) {
+        std::vector<polygon *> now;
+        bsp_visit_polygons(world_lists.main_module->bsp_root, [&](polygon *p) { now.push_back(p); });
+        for (dynamic_object *o = world_lists.dynamic_objects; o; o = o->next)
+            bsp_visit_polygons(o->module->bsp_root, [&](polygon *p) { now.push_back(p); });
+        std::vector<segment> out;
+        for (int k = 0; k < 4000; ++k) {
+            polygon *p = now[random() % now.size()];
+            segment s{lights[random() % lights.size()], {}, p, true};
+            if (k % 3 == 0) s.from = {place(random), place(random), height(random)};
+            point_on(p, random, s.to.data());
+            if (const dynamic_object *o = p->rare().owner) {
+                // An object's point is lit in the world: the test gets both ends there, no near rule.
+                double world[3];
+                mul_vec_mat3(world, s.to.data(), o->transformation);
+                s.to = {world[0], world[1], world[2]};
+                s.near_rule = false;
+            }
+            if (k % 10 == 0) s.to = {place(random), place(random), height(random) - 5};  // a free segment
+            if (k % 7 == 0) s.near_rule = !s.near_rule;
+            out.push_back(s);
         }
-        if (k % 10 == 0) s.to = {place(random), place(random), height(random) - 5};  // a free segment
-        if (k % 7 == 0) s.near_rule = !s.near_rule;
-        segments.push_back(s);
-    }
+        return out;
+    };
+    std::vector<segment> segments = make_segments(random);
     camera *c = world_lists.current_camera;
     const double eye[3] = {3, -4, 20};
     camera_set_location(c, eye);
@@ -166,6 +172,7 @@ TEST_F(Occlusion, TheShadowTestAnswersAsTheMovementTest) {
             build_bsp_tree(root, list, run);
             bsp_calculate_bounding_boxes(root);
             world_status.editor_mode = 0;
+            segments = make_segments(random);
         }
         load_options.ignore_back_faced_polygons_for_collision = m.back_faces;
         scratch.keep_deciders = m.deciders;
