@@ -80,6 +80,10 @@ int bitmap_texture_find_unique_name(bitmap_texture *first, char *name, int size,
 bitmap_texture *bitmap_texture_create(bitmap_texture **table, const char *path, int transparent_index);
 // A new texture read from the file the name finds, whatever the table holds of that title.
 bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, int transparent_index);
+// The texture bitmap_texture_create makes of `path` (a .bmp, transparent index -1) when that file
+// holds the BMP picture `picture` (formats/bmp/winbmp.h), without the file: for a picture the
+// engine made itself and would delete once read (a light map's). The texture has no file mark.
+bitmap_texture *bitmap_texture_from_picture(bitmap_texture **table, const char *path, const unsigned char *picture);
 int bitmap_texture_create_mipmap_levels(bitmap_texture *texture);
 // A copy resampled to the size, with the texture's name, file time and whole palette, pushed onto
 // the table.

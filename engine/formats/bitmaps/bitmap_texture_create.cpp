@@ -1,6 +1,7 @@
 // Making textures: from a bitmap name to a texture in a table (which file is read, where it may be
 // read, power-of-two sizes, mipmap levels), duplicates at another size.
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 #include <vector>
@@ -136,6 +137,11 @@ int read_image(bitmap_texture *t, const std::string &file, int kind, int transpa
     return set_jbm_info_name(&t->image, without_extension(file).c_str());
 }
 
+// A texture just read, pushed onto the head of the table as bitmap_texture_create makes it (sides
+// rounded to powers of two, mipmap levels, the card's texture): the texture the table holds, or
+// nullptr (the texture freed).
+bitmap_texture *add_to_table(bitmap_texture **table, bitmap_texture *t);
+
 }  // namespace
 
 bitmap_texture *bitmap_texture_create(bitmap_texture **table, const char *path, int transparent_index) {
@@ -166,6 +172,38 @@ bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, in
         bitmap_texture_free(t);
         return nullptr;
     }
+    t = add_to_table(table, t);
+    // The file read (for a JPEG, the .bmp made beside it, which the next load chooses) holds the
+    // bitmap as it is now: a save into its folder may leave it, and a next load may keep the bitmap.
+    if (t)
+        bitmap_texture_mark_file(t, real_file_path(read.path.empty() ? std::string(chosen) : read.path),
+                                 bitmap_texture_fingerprint(t), read.file);
+    return t;
+}
+
+bitmap_texture *bitmap_texture_from_picture(bitmap_texture **table, const char *path, const unsigned char *picture) {
+    if (!table || !path || !picture) return nullptr;
+    if (bitmap_texture *existing = bitmap_texture_find(*table, path, -1)) return existing;
+    bitmap_texture *t = bitmap_texture_new();
+    if (!t) {
+        reportf("bitmap_texture_create: cant alloc mem for cell !\n");
+        return nullptr;
+    }
+    // The time a file written now would have.
+    t->file_time = static_cast<long long>(std::time(nullptr));
+    const unsigned char *fog = render_settings.atmosphere_rgb;
+    if (read_jbm256_from_picture(&t->image, picture, path, -1, fog) != 0 ||
+        set_jbm_info_name(&t->image, without_extension(path).c_str()) != 0) {
+        bitmap_texture_free(t);
+        return nullptr;
+    }
+    // No file holds it: it starts without marks, as a duplicate does.
+    return add_to_table(table, t);
+}
+
+namespace {
+
+bitmap_texture *add_to_table(bitmap_texture **table, bitmap_texture *t) {
     if (t->image.height == 0) {
         t->aspect = 1;
         reportf("bitmap_texture_create: internal error\n");
@@ -191,12 +229,10 @@ bitmap_texture *bitmap_texture_read(bitmap_texture **table, const char *path, in
     }
     if (wants_mipmaps(t)) bitmap_texture_create_mipmap_levels(t);
     if (!t->card_texture && card_textures.load) card_textures.load(t);
-    // The file read (for a JPEG, the .bmp made beside it, which the next load chooses) holds the
-    // bitmap as it is now: a save into its folder may leave it, and a next load may keep the bitmap.
-    bitmap_texture_mark_file(t, real_file_path(read.path.empty() ? std::string(chosen) : read.path),
-                             bitmap_texture_fingerprint(t), read.file);
     return t;
 }
+
+}  // namespace
 
 int bitmap_texture_create_mipmap_levels(bitmap_texture *t) {
     if (!t || !t->image.data) return 1;

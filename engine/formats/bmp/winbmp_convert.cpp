@@ -116,17 +116,26 @@ unsigned char *winbmp_convert_24bit_to_8bit(const unsigned char *image) {
         return nullptr;
     }
     int width = winbmp_get_width(image), height = winbmp_get_height(image);
-    std::vector<std::uint32_t> counts(65536, 0);
+    // The counts of the colours used, in a table of every 16-bit colour kept zero between calls: a
+    // light map of 16 x 16 texels would otherwise clear and scan 256 KB for its few colours.
+    thread_local std::vector<std::uint32_t> counts(65536, 0);
+    std::vector<std::uint16_t> used;
+    struct cleared {
+        const std::vector<std::uint16_t> &used;
+        ~cleared() {
+            for (std::uint16_t v : used) counts[v] = 0;
+        }
+    } clear_counts{used};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             int r, g, b;
             winbmp_get_pixel(image, x, y, &r, &g, &b);
-            ++counts[rgb_to_565_rounded(r, g, b)];
+            const std::uint16_t v = rgb_to_565_rounded(r, g, b);
+            if (counts[v] == 0) used.push_back(v);
+            ++counts[v];
         }
-    std::vector<std::uint16_t> used;
-    for (int v = 0; v < 65536; ++v)
-        if (counts[v]) used.push_back(static_cast<std::uint16_t>(v));
-    // Most frequent first; on equal counts the lower value first.
+    // Most frequent first; on equal counts the lower value first (an order of all colours: the
+    // order they were met in does not matter).
     std::size_t kept = std::min<std::size_t>(used.size(), palette_entries);
     std::partial_sort(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(kept), used.end(),
                       [&](std::uint16_t a, std::uint16_t b) { return counts[a] != counts[b] ? counts[a] > counts[b] : a < b; });

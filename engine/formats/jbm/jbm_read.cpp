@@ -127,6 +127,26 @@ int bmp_bytes_to_jbm(const std::vector<unsigned char> *bytes, const std::string 
     return result;
 }
 
+// The image and palette of a .jbm/.clr pair (as read or converted) into *info, named after the
+// path given; the palette's pixels of index `palette_transparent` are the transparent ones, and the
+// image keeps `transparent_index`. 0, or -1 with a report and *info empty.
+int take_converted(jbm_info *info, const std::vector<unsigned char> &bytes, const std::vector<unsigned char> &palette,
+                   const std::string &given, int palette_transparent, int transparent_index,
+                   const unsigned char fog_rgb[3]) {
+    if (jbm_image_from_memory(info, bytes.data(), bytes.size(), "read_jbm256") != 0) return -1;
+    if (set_jbm_info_name(info, path_stem(given).c_str()) != 0) {
+        jbm_info_free(info);
+        return -1;
+    }
+    info->transparent_index = palette_transparent;
+    if (jbm_palette_from_memory(info, palette.data(), palette.size(), fog_rgb, "set_palettes") != 0) {
+        jbm_info_free(info);
+        return -1;
+    }
+    info->transparent_index = transparent_index;
+    return 0;
+}
+
 }  // namespace
 
 int jbm_image_from_memory(jbm_info *info, const unsigned char *bytes, std::size_t size, const char *caller) {
@@ -287,22 +307,30 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
         }
     }
 
-    if (jbm_image_from_memory(info, bytes.data(), bytes.size(), "read_jbm256") != 0) return -1;
-    if (set_jbm_info_name(info, path_stem(given).c_str()) != 0) {
-        jbm_info_free(info);
-        return -1;
-    }
     // After the filter the background of a JPEG is the most used colour, palette entry 0.
-    info->transparent_index = from_jpeg && transparent_index >= 0 ? 0 : transparent_index;
-    if (jbm_palette_from_memory(info, palette.data(), palette.size(), options->fog_rgb, "set_palettes") != 0) {
-        jbm_info_free(info);
+    if (take_converted(info, bytes, palette, given, from_jpeg && transparent_index >= 0 ? 0 : transparent_index,
+                       transparent_index, options->fog_rgb) != 0)
         return -1;
-    }
-    info->transparent_index = transparent_index;
     if (options->side_files && options->change_times_kept)
         write_jbm_swap_file(info, file_time, jbm_swap_path(source).c_str(), sources);
     if (options->read) *options->read = {sources.first_path(), sources.first_file()};
     return 0;
+}
+
+int read_jbm256_from_picture(jbm_info *info, const unsigned char *image, const char *path, int transparent_index,
+                             const unsigned char fog_rgb[3]) {
+    if (!info || !image || !path || !*path || transparent_index < -1 || transparent_index > 255) {
+        reportf("read_jbm256: got null params\n");
+        return -1;
+    }
+    jbm_info_free(info);
+    const std::string given = native_path(path);
+    std::vector<unsigned char> bytes, palette;
+    if (bmp2jbm_image(image, given.c_str(), nullptr, bytes, palette) != 0) {
+        reportf("read_jbm256: failed to convert to jbm format %s\n", path);
+        return -1;
+    }
+    return take_converted(info, bytes, palette, given, transparent_index, transparent_index, fog_rgb);
 }
 
 int read_jbm256_using_swap_file(jbm_info *info, const char *path, int transparent_index, int file_kind,

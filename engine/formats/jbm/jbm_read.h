@@ -55,6 +55,11 @@ int read_jbm256_using_swap_file(jbm_info *info, const char *path, int transparen
 // unless options->side_files is false. 0, or -1 with one report; *info is then empty.
 int read_jbm256(jbm_info *info, const char *path, int transparent_index, int file_kind, long long file_time,
                 const jbm_load_options *options = nullptr);
+// The same as read_jbm256 of a .bmp file at `path` holding the BMP picture `image` (8 or 24 bits,
+// formats/bmp/winbmp.h), without the file: for a picture the engine made itself, which nothing
+// reads again. No side file is written. 0, or -1 with one report; *info is then empty.
+int read_jbm256_from_picture(jbm_info *info, const unsigned char *image, const char *path, int transparent_index,
+                             const unsigned char fog_rgb[3]);
 // Reads name + ".64k": a 16-bit image (first word 10, width at 2, height at 4, then width x height
 // 16-bit pixels); type 10, no palette. 0, or -1 ("read_jbm64k: cant load file " and the file name).
 int read_jbm64k(jbm_info *info, const char *name);

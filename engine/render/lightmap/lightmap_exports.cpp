@@ -1,6 +1,8 @@
-// The light-map exports. A light map's picture is written into the engine's scratch folder, loaded
-// as a bitmap without transparent colour and put on the polygon (as its bitmap, or as its second
-// bitmap), and the picture removed.
+// The light-map exports. A light map's picture becomes a bitmap without transparent colour, named
+// as if loaded from a file of the engine's scratch folder, and is put on the polygon (as its
+// bitmap, or as its second bitmap). The bitmap is made from the picture in memory: a file there
+// would be read once and removed, and writing it, listing its folder and reading it back cost a
+// dungeon's small maps more than their texels.
 //
 // A designer's run is one export call per polygon (the light map dialog's): what a call would
 // repeat from the call before and find the same is not done again. The pictures' folder stays from
@@ -32,12 +34,14 @@
 #include "core/groups/group.h"
 #include "core/log/host_progress.h"
 #include "core/log/report.h"
+#include "core/memory/alloc.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/point.h"
 #include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "formats/bmp/winbmp.h"
 #include "render/lightmap/lightmap.h"
 #include "vornix_impl_bitmap.h"
 #include "vornix_impl_entity.h"
@@ -68,8 +72,17 @@ bool make_picture(polygon *poly, const std::string &path, const lightmap_paramet
                                         m.ray_tracing) == 0;
 }
 
-// The folder of the pictures, in the engine's scratch folder: made for the first map and kept for
-// the next (each map's files go as soon as its bitmap is loaded); made again once it is gone.
+// The map's picture in memory (winbmp.h, j_alloc'd), or nullptr when none was made.
+struct picture_made {
+    unsigned char *image;
+    explicit picture_made(unsigned char *made) : image(made) {}
+    picture_made(const picture_made &) = delete;
+    picture_made &operator=(const picture_made &) = delete;
+    ~picture_made() { j_free(image); }
+};
+
+// The folder the maps' bitmaps are named in, in the engine's scratch folder: made for the first map
+// and kept for the next, holding no file; made again once it is gone.
 const std::string &pictures_folder() {
     static std::string folder;
     std::error_code ec;
@@ -78,23 +91,21 @@ const std::string &pictures_folder() {
     return folder;
 }
 
-// Loads the picture as a bitmap named "Lightmap_0", made unique among the world's bitmaps, and
-// puts it on the polygon; the picture is removed. The bitmap, or 0.
-vornix_handle put_picture_on(vornix_handle polygon_handle, const std::string &picture, const std::string &folder,
+// Makes the picture a bitmap named "Lightmap_0", made unique among the world's bitmaps, without
+// transparent colour, and puts it on the polygon. The bitmap is what loading the picture from a file
+// of that name in the folder gives; no file is written: it would go as soon as it was read. The
+// bitmap, or 0.
+vornix_handle put_picture_on(vornix_handle polygon_handle, const unsigned char *picture, const std::string &folder,
                              const lightmap_parameters &m) {
     char name[256] = "Lightmap_0";
     bitmap_texture_find_unique_name(shared_tables.bitmaps, name, sizeof name, -1);
     const std::string path = folder + "/" + name + ".bmp";
-    vornix_handle bitmap = 0;
-    if (std::rename(picture.c_str(), path.c_str()) == 0) {
-        bitmap = VORNIX_bitmap_load("VORNIX_bitmap_load", path.c_str(), -1);
-        if (bitmap && m.as_bitmap == 1)
-            VORNIX_polygon_set_bitmap_fill("VORNIX_polygon_set_bitmap_fill", polygon_handle, bitmap);
-        else if (bitmap)
-            VORNIX_polygon_set_second_bitmap("VORNIX_polygon_set_second_bitmap", polygon_handle, bitmap);
-    }
-    std::remove(path.c_str());
-    std::remove(picture.c_str());
+    const vornix_handle bitmap =
+        bitmap_texture_get_handle(bitmap_texture_from_picture(&shared_tables.bitmaps, path.c_str(), picture));
+    if (bitmap && m.as_bitmap == 1)
+        VORNIX_polygon_set_bitmap_fill("VORNIX_polygon_set_bitmap_fill", polygon_handle, bitmap);
+    else if (bitmap)
+        VORNIX_polygon_set_second_bitmap("VORNIX_polygon_set_second_bitmap", polygon_handle, bitmap);
     return bitmap;
 }
 
@@ -256,8 +267,8 @@ normals_made last_normals;
 // One polygon's light map: the new bitmap, or 0 when none was made. A map the host stops leaves the
 // polygon's coordinates of the set and its group's normals as they were.
 vornix_handle create_polygon_lightmap(polygon *poly, const lightmap_parameters &m) {
-    // The picture lives only between its writing and its loading, in a folder of the engine's own:
-    // never beside the user's files or in the log folder, where a file of that name may be theirs.
+    // The bitmap is named in a folder of the engine's own: never beside the user's files or in the
+    // log folder, where a file of that name may be theirs.
     const std::string folder = pictures_folder();
     if (folder.empty()) return 0;
     // The host sees the map as the step "Light map", the rows made as its percentage.
@@ -283,9 +294,9 @@ vornix_handle create_polygon_lightmap(polygon *poly, const lightmap_parameters &
         group_calculate_vertices_normals_by_mode(poly->group);
         last_normals.remember(poly->group);
     }
-    const std::string picture = folder + "/picture.bmp";
-    const vornix_handle bitmap = make_picture(poly, picture, m) ? put_picture_on(poly->handle, picture, folder, m) : 0;
-    std::remove(picture.c_str());
+    const picture_made picture(polygon_create_lightmap_image(poly, m.max_size, m.min_texels, m.texel_size,
+                                                             coordinate_set(m), m.ray_tracing));
+    const vornix_handle bitmap = picture.image ? put_picture_on(poly->handle, picture.image, folder, m) : 0;
     if (lightmap_stop_asked()) {
         std::size_t i = 0;
         for (point *q = poly->points; q && i < coordinates.size(); q = q->next, ++i) {
@@ -321,6 +332,8 @@ int create_polygons_lightmaps(const std::vector<vornix_handle> &polygons, const 
             if (world_status.editor_mode && normals_made.insert(poly->group).second)
                 group_calculate_vertices_normals_by_mode(poly->group);
             kept.keep_coordinates(poly);
+            // The pictures wait in files until the work can no longer stop: a group's maps of 256 x
+            // 256 texels held in memory would take some 200 KB each.
             const std::string picture = folder + "/" + std::to_string(i) + ".bmp";
             lightmap_report_rows(9 * static_cast<long long>(i), 9, 10 * n);
             if (make_picture(poly, picture, m)) pictures.emplace_back(polygons[i], picture);
@@ -337,7 +350,9 @@ int create_polygons_lightmaps(const std::vector<vornix_handle> &polygons, const 
     host_progress_past_stopping();
     int made = 0;
     for (std::size_t j = 0; j < pictures.size(); ++j) {
-        if (put_picture_on(pictures[j].first, pictures[j].second, folder, m)) ++made;
+        const picture_made picture(winbmp_load_file(pictures[j].second.c_str()));
+        std::remove(pictures[j].second.c_str());
+        if (picture.image && put_picture_on(pictures[j].first, picture.image, folder, m)) ++made;
         host_progress_advance(9 * n + static_cast<long long>(j + 1) * n / static_cast<long long>(pictures.size()),
                               10 * n);
     }

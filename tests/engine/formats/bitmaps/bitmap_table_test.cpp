@@ -18,6 +18,7 @@
 #include "core/files/file_helpers.h"
 #include "core/files/scratch_folder.h"
 #include "core/frame/handle_table.h"
+#include "core/memory/alloc.h"
 #include "core/groups/group.h"
 #include "core/text/jstring.h"
 #include "core/polygons/polygon.h"
@@ -25,6 +26,8 @@
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/bitmaps/bitmaps_index.h"
+#include "formats/bmp/file_bytes.h"
+#include "formats/bmp/winbmp.h"
 #include "formats/jpeg/jpeg_convert.h"
 #include "engine/formats/jbm/jbm_test_files.h"
 #include "support/bitmap_maker.h"
@@ -260,6 +263,61 @@ TEST_F(BitmapsTable, APictureOfTheScratchFolderIsReadWithoutWritingAnything) {
     ASSERT_EQ(a.palettes.palette_size, b.palettes.palette_size);
     EXPECT_EQ(std::memcmp(a.palettes.rgb_palette, b.palettes.rgb_palette, 3 * static_cast<std::size_t>(a.palettes.palette_size)), 0);
     remove_folder_tree(scratch);
+}
+
+// A bitmap made from a picture in memory is the one a load of that picture's file makes: its name
+// (the path without extension, upper case), sizes rounded to powers of two, pixels, palettes for
+// the fog colour, average colour and mipmap levels; with many colours (the reduction to 256) and
+// sizes the load rounds. Nothing is written, no file is marked as holding it, and a bitmap of that
+// title already in the table is the one given, as a load gives it.
+TEST_F(BitmapsTable, ABitmapFromAPictureInMemoryIsTheOneItsFileLoads) {
+    struct case_ {
+        const char *name;
+        int width, height;
+    };
+    const case_ cases[] = {{"Lightmap_0", 16, 16}, {"Lightmap_7", 100, 60}, {"wideMIPMAP", 64, 8}};
+    // What a texture holds, as bytes.
+    auto held = [](const bitmap_texture *t) {
+        const jbm_info &i = t->image;
+        const std::size_t colours = static_cast<std::size_t>(i.palettes.palette_size);
+        std::string out = std::string(i.name) + "|" + std::to_string(i.width) + "x" + std::to_string(i.height) + "|" +
+                          std::to_string(i.transparent_index) + "|" + std::to_string(level_count(t)) + "|";
+        out.append(reinterpret_cast<const char *>(i.data), static_cast<std::size_t>(i.data_size));
+        out.append(reinterpret_cast<const char *>(i.palettes.rgb_palette), 3 * colours);
+        out.append(reinterpret_cast<const char *>(i.palettes.pixels), 2 * colours * number_of_palettes);
+        out.append(reinterpret_cast<const char *>(i.palettes.average_rgb), 3);
+        return out;
+    };
+    render_settings.atmosphere_rgb[0] = 40;
+    render_settings.atmosphere_rgb[2] = 90;
+    for (const case_ &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(c.name) + ".bmp";
+        ASSERT_TRUE(vxtest::write_bmp24(file, c.width, c.height, [](int x, int y) {
+            return vxtest::rgb_colour{static_cast<unsigned char>(x * 37 + y), static_cast<unsigned char>(y * 11),
+                                      static_cast<unsigned char>((x ^ y) * 5)};
+        }));
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(read_file_bytes(file, bytes));
+        unsigned char *picture = winbmp_load_from_memory(bytes.data(), bytes.size(), "test");
+        ASSERT_NE(picture, nullptr);
+        bitmap_texture_delete_all(&shared_tables.bitmaps);
+        const bitmap_texture *loaded = bitmap_texture_create(&shared_tables.bitmaps, file.c_str(), -1);
+        ASSERT_NE(loaded, nullptr);
+        const std::string expected = held(loaded);
+        bitmap_texture_delete_all(&shared_tables.bitmaps);
+        const std::vector<std::string> files = vxtest::names_in(folder());
+        bitmap_texture *made = bitmap_texture_from_picture(&shared_tables.bitmaps, file.c_str(), picture);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(held(made), expected);
+        EXPECT_EQ(made->file_marks, nullptr);
+        EXPECT_EQ(vxtest::names_in(folder()), files) << "nothing written";
+        const std::string elsewhere = path("elsewhere") + "/" + c.name + ".bmp";
+        EXPECT_EQ(bitmap_texture_from_picture(&shared_tables.bitmaps, elsewhere.c_str(), picture), made);
+        EXPECT_EQ(bitmaps_table_count(shared_tables.bitmaps), 1);
+        j_free(picture);
+    }
+    render_settings.atmosphere_rgb[0] = render_settings.atmosphere_rgb[2] = 0;
 }
 
 // A .jbm read through a scratch copy needs its palette copied too: a copy of the .clr that fails

@@ -237,6 +237,28 @@ TEST_F(Winbmp, ReductionGivesEachPixelTheFirstNearestEntry) {
     }
 }
 
+// A reduction depends on its picture alone, whatever pictures were reduced before it.
+TEST_F(Winbmp, AReductionIsTheSameAfterOthers) {
+    auto picture = [](int width, int height, int seed) {
+        unsigned char *deep = winbmp_init_bitmap(width, height, 24);
+        std::mt19937 random(static_cast<unsigned>(seed));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                winbmp_set_pixel(deep, x, y, static_cast<int>(random() % 256), x * 7 % 256, static_cast<int>(random() % 64));
+        return deep;
+    };
+    auto reduced = [](const unsigned char *deep) {
+        owned eight(winbmp_convert_24bit_to_8bit(deep));
+        EXPECT_NE(eight.p, nullptr);
+        return eight.p ? std::string(reinterpret_cast<const char *>(eight.p), static_cast<std::size_t>(winbmp_get_file_size(eight)))
+                       : std::string();
+    };
+    owned first(picture(16, 16, 1)), other(picture(40, 30, 2));
+    const std::string alone = reduced(first);
+    reduced(other);
+    EXPECT_EQ(reduced(first), alone);
+}
+
 TEST_F(Winbmp, ReductionOfThreeColoursGivesThreeWithTheMostFrequentFirst) {
     owned deep(winbmp_init_bitmap(3, 2, 24));
     const colour colours[] = {{200, 100, 50}, {9, 9, 9}, {200, 100, 50}, {255, 255, 255}, {200, 100, 50}, {9, 9, 9}};
