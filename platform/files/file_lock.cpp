@@ -80,8 +80,13 @@ int file_lock::take(const std::string &path, bool create, step_failure &why) {
             else ::close(fd);
             return -1;
         }
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_nlink == 1) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            why = {file_step::lock, path, errno};
+            ::close(fd);
+            return -1;
+        }
+        if (st.st_nlink == 1) {
             fd_ = fd;
             owner_ = ::getpid();
             path_ = path;

@@ -52,17 +52,13 @@ failure refusal_failure(const std::string &path, int error) {
 namespace {
 
 using shared::aside_of;
+using shared::exists;
 using shared::fail;
 using shared::fail_rename;
 using shared::in_the_way_failure;
 using shared::in_folder;
 using shared::made;
 using vxp::in_the_way;
-
-bool exists(const std::string &path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
 bool is_regular(const std::string &path) {
     struct stat st;
@@ -84,8 +80,7 @@ bool put_aside(const std::string &target, const std::string &aside, failure &why
     }
     ::unlink(aside.c_str());
     if (link_file(target, aside)) return true;
-    const bool no_links = errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK;
-    if (!no_links) return fail(why, file_step::link, target);
+    if (!shared::links_refused(errno)) return fail(why, file_step::link, target);
     return rename_file(target, aside) || fail_rename(why, target);
 }
 

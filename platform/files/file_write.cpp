@@ -18,6 +18,8 @@ namespace vxp {
 namespace {
 
 namespace fr = file_replace;
+using fr::shared::exists;
+using fr::shared::links_refused;
 
 // Whether `path` names a temporary file made beside `file` (file_replace::temporary_pattern).
 bool is_temporary_of(const std::string &path, const std::string &file) {
@@ -25,14 +27,6 @@ bool is_temporary_of(const std::string &path, const std::string &file) {
     const std::size_t fixed = pattern.size() - 6;  // all but its XXXXXX
     return path.size() == pattern.size() && path.compare(0, fixed, pattern, 0, fixed) == 0;
 }
-
-bool exists(const std::string &path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Errors of a file system that makes no hard links.
-bool links_refused(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK; }
 
 // One file's temporary file beside its target (beside the file a `named` target names), made by
 // `pattern` (temporary_pattern of that file where ""), with the mode the options say, written by

@@ -1,13 +1,24 @@
 #pragma once
 // What the replace, its journal and its locks share (inside the platform's file layer): the names
 // a save makes beside a target, and the test for what under such a name is not the save's own.
+#include <cerrno>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 #include "vxplatform/file_replace.h"
 
 namespace vxp::file_replace::shared {
+
+// Whether anything lies under the name (a link as itself).
+inline bool exists(const std::string &path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Errors of a file system that makes no hard links.
+inline bool links_refused(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK; }
 
 inline std::string in_folder(const std::string &folder, std::string_view name) {
     return folder.empty() ? std::string(name) : folder + "/" + std::string(name);

@@ -201,8 +201,11 @@ TEST_F(LinkedPictures, TheLinkedFolderIsHeldWhileThePicturesAreCopiedIntoIt) {
         const vxtest::planned_steps steps(plan);
         _exit(files->VornixEngineSave(a.file, world.RootGroup, kWorldSaveFlags) ? 0 : 4);
     }
+    // (A save that never comes to the step fails the test, at once when the child ends without
+    // pausing, after a while when it hangs, rather than holding it.)
+    ::close(paused[1]);
+    ::close(resume[0]);
     char byte = 0;
-    // (A save that never comes to the step fails the test, after a while, rather than holding it.)
     pollfd until_paused{paused[0], POLLIN, 0};
     const bool came = ::poll(&until_paused, 1, 60000) == 1 && ::read(paused[0], &byte, 1) == 1;
     vxp::save_locks other(std::string(), {a.pictures});
@@ -213,7 +216,7 @@ TEST_F(LinkedPictures, TheLinkedFolderIsHeldWhileThePicturesAreCopiedIntoIt) {
     else ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+    for (int fd : {paused[0], resume[1]}) ::close(fd);
     ASSERT_TRUE(came) << "the save wrote no copy into the linked folder";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(taken, -1);
