@@ -20,6 +20,7 @@
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/new_level.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/stepping_clock.h"
 #include "engine/binding_control.h"
@@ -35,11 +36,8 @@ namespace {
 class LightMapStopWindow : public test::EditorTest {
 protected:
     LightMapStopWindow() {
-        window.form().Initialize();
-        EXPECT_TRUE(window.form().Load());
         window.resize(1000, 760);
-        window.show();
-        QCoreApplication::processEvents();
+        test::start_window(window, false);
         // A floor of six tiles under a lamp, with a lid that shades part of it: 16 x 16 texels a
         // tile at the opening sampling rate, so the engine reports its rows within each map.
         const std::uint32_t root = window.form().Doc.root_group();
