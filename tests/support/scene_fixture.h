@@ -3,6 +3,7 @@
 // each polygon joins the main module's root list, the world walk of editor mode.
 #include <initializer_list>
 
+#include "core/bsp/bsp_build.h"
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/polygons/polygon.h"
@@ -30,6 +31,16 @@ protected:
         for (point *q = p->points; q; q = q->next) point_set_normal(q, p->plane);
         polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
         return p;
+    }
+    // The world's polygons spread over a BSP tree, as a viewer-mode load has them.
+    static void to_viewer_mode() {
+        bsp_node *root = world_lists.main_module->bsp_root;
+        polygon *list = root->polygons;
+        root->polygons = nullptr;
+        bsp_build_run run;
+        build_bsp_tree(root, list, run);
+        bsp_calculate_bounding_boxes(root);
+        world_status.editor_mode = 0;
     }
     // A square of side 2 s centred on (0, 0, z) facing up (+z), or down.
     polygon *add_floor(double z, double s, bool facing_up = true, const char *name = nullptr) {

@@ -166,12 +166,7 @@ TEST_F(Occlusion, TheShadowTestAnswersAsTheMovementTest) {
     for (const mode &m : modes) {
         SCOPED_TRACE(m.what);
         if (m.viewer && world_status.editor_mode) {
-            polygon *list = root->polygons;
-            root->polygons = nullptr;
-            bsp_build_run run;
-            build_bsp_tree(root, list, run);
-            bsp_calculate_bounding_boxes(root);
-            world_status.editor_mode = 0;
+            to_viewer_mode();
             segments = make_segments(random);
         }
         load_options.ignore_back_faced_polygons_for_collision = m.back_faces;

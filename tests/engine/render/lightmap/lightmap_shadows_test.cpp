@@ -72,16 +72,6 @@ public:
         return p;
     }
 
-    // The world's polygons spread over a BSP tree, as a viewer-mode load has them.
-    static void to_viewer_mode() {
-        bsp_node *root = world_lists.main_module->bsp_root;
-        polygon *list = root->polygons;
-        root->polygons = nullptr;
-        bsp_build_run run;
-        build_bsp_tree(root, list, run);
-        bsp_calculate_bounding_boxes(root);
-        world_status.editor_mode = 0;
-    }
 
     // Every polygon of the world's tree, then of each object's, in the trees' order.
     static std::vector<polygon *> all_polygons() {
