@@ -31,7 +31,18 @@ constexpr int kProgressSteps = 1000;  // the bar's steps per polygon
 // repainted at the next dispatch, they cost some 0.13 ms a polygon however fast the maps are made
 // (1.8 s of a 13 536-polygon run). 25 pictures a second move as smoothly.
 constexpr std::uint32_t kProgressShownMs = 40;
+
+// Qt's drawing of the bar and the counts leaves the upper halves of the AVX registers in use, and
+// the engine's SSE code that makes the next maps then runs some 15 % slower until something
+// clears them (a 13 536-polygon Compute took 1.15 times the engine's own loop, 1.02 with the
+// clear). So the window clears them after every repaint it lets happen during a run.
+[[gnu::noinline]] void clear_avx_upper_halves() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) asm volatile("vzeroupper" ::: "memory");
+#endif
 }
+}  // namespace
 
 LightMapWindow::LightMapWindow(QWidget *owner) : QDialog(owner) {
     setObjectName("frmLightMapParameterInput");
@@ -202,13 +213,15 @@ void LightMapWindow::show_pending_progress() {
     progress_pending_ = false;
     progress_shown_ = true;
     progress_shown_at_ = vxp::tick_count();
-    bar_->setValue(static_cast<int>(pending_bar_ * kProgressSteps));
+    bar_->setValue(static_cast<int>(pending_bar_ * kProgressSteps));  // repaints when its text changes
     lblPolsProcessed_->setText(QString::number(pending_done_));
+    clear_avx_upper_halves();
 }
 
 void LightMapWindow::dispatch_events() {
     if (progress_due()) show_pending_progress();
     QCoreApplication::processEvents();
+    clear_avx_upper_halves();
 }
 
 void LightMapWindow::close() { done(QDialog::Accepted); }
