@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/main_window_fixture.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
@@ -24,7 +25,7 @@
 namespace braxel {
 namespace {
 
-class GroupTreeWindow : public test::EditorTest {
+class GroupTreeWindow : public test::MainWindowTest {
 protected:
     GroupTreeWindow() {
         window.form().Initialize();
@@ -63,14 +64,6 @@ protected:
         return out;
     }
 
-    // The application, the engine and the preferences come before the window.
-    bool prepared = [this] {
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
-        return true;
-    }();
-    MainWindow window{store, ""};
     GroupTree *tree = nullptr;
     GroupTreeWidget *widget = nullptr;
     std::uint32_t house = 0, floor = 0, kitchen = 0, pantry = 0, attic = 0, garden = 0;

@@ -20,6 +20,7 @@
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/main_window_fixture.h"
 #include "editor/support/new_level.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/stepping_clock.h"
@@ -33,7 +34,7 @@
 namespace braxel {
 namespace {
 
-class LightMapStopWindow : public test::EditorTest {
+class LightMapStopWindow : public test::MainWindowTest {
 protected:
     LightMapStopWindow() {
         window.resize(1000, 760);
@@ -77,13 +78,6 @@ protected:
         return w;
     }
 
-    bool prepared = [this] {
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
-        return true;
-    }();
-    MainWindow window{store, ""};
     std::vector<std::uint32_t> walk;
 };
 

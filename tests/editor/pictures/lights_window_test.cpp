@@ -30,6 +30,7 @@
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/main_window_fixture.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
@@ -50,7 +51,7 @@
 namespace braxel {
 namespace {
 
-class LightsWindow : public test::EditorTest {
+class LightsWindow : public test::MainWindowTest {
 protected:
     LightsWindow() {
         window.form().Initialize();
@@ -101,13 +102,6 @@ protected:
         return w;
     }
 
-    bool prepared = [this] {
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
-        return true;
-    }();
-    MainWindow window{store, ""};
     LightTree *tree = nullptr;
     QTreeWidget *widget = nullptr;
     QTabWidget *tabs = nullptr;

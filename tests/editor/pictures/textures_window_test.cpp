@@ -17,6 +17,7 @@
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/main_window_fixture.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/texture_calls.h"
@@ -41,7 +42,7 @@ void write_bmp8(const std::string &path, int w, int h, const std::vector<std::in
     vxtest::write_bmp8(path, w, h, palette, [=](int x, int y) { return (x * 4 / w + y * 2 / h) % n; });
 }
 
-class TexturesWindow : public test::EditorTest {
+class TexturesWindow : public test::MainWindowTest {
 protected:
     TexturesWindow() {
         window.form().Initialize();
@@ -70,13 +71,6 @@ protected:
         EXPECT_TRUE(w->grab().save(QString(TEST_OUTPUT_DIR) + "/" + file));
     }
 
-    bool prepared = [this] {
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
-        return true;
-    }();
-    MainWindow window{store, ""};
     vxtest::scratch_dir pictures;
     std::string stone, fire;
     std::uint32_t bstone = 0, bfire = 0, anim = 0;
