@@ -54,7 +54,7 @@ void advance_progress() {
 // file is read again.
 struct load_bitmaps {
     std::unordered_set<const bitmap_texture *> taken;
-    // The change times of each folder looked in, probed once (the Part's write test beside a picture).
+    // The change times of each folder looked in, probed once (the write test a read makes beside a picture).
     std::unordered_map<std::string, change_times> folders;
 
     change_times change_times_beside(const std::string &file) {
